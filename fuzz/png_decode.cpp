@@ -13,28 +13,22 @@ namespace {
 // out.
 constexpr uint64_t MAX_SCANLINE_BYTES = uint64_t{1} << 21;
 
-uint32_t read_be32(const uint8_t* bytes)
-{
+uint32_t read_be32(const uint8_t* bytes) {
     return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
 }
 
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
+void check(bool condition) {
+    if (!condition) __builtin_trap();
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    if (size > UINT32_MAX)
-        return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > UINT32_MAX) return 0;
     if (size >= 24 && uint64_t{read_be32(data + 20)} * (1 + uint64_t{read_be32(data + 16)} * 8) > MAX_SCANLINE_BYTES)
         return 0;
     PngImage* image = png_new_from_bytes(data, static_cast<uint32_t>(size));
-    if (image == nullptr)
-        return 0;
+    if (image == nullptr) return 0;
 
     const PngError error = png_decode(image);
     check(error == png_get_error(image));
@@ -44,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Every byte of the buffer is readable and it is exactly as large as
         // the format says.
         volatile uint8_t sink = 0;
-        for (uint32_t i = 0; i < png_get_size(image); ++i)
-            sink = static_cast<uint8_t>(sink ^ buffer[i]);
+        for (uint32_t i = 0; i < png_get_size(image); ++i) sink = static_cast<uint8_t>(sink ^ buffer[i]);
         const uint64_t bits = uint64_t{png_get_width(image)} * png_get_height(image) * png_get_bpp(image);
         check(png_get_size(image) == (bits + 7) / 8);
     }

@@ -19,31 +19,26 @@ constexpr uint32_t TREE_OVERSUBSCRIBED = 245;
 // TREE_OVERSUBSCRIBED when the lengths need more nodes than the tree has or a
 // code runs through a leaf.
 template <uint32_t N>
-constexpr uint32_t build_huffman_tree(HuffmanTree<N>& tree, const uint32_t* lengths)
-{
+constexpr uint32_t build_huffman_tree(HuffmanTree<N>& tree, const uint32_t* lengths) {
     constexpr uint32_t empty = 32767;
     constexpr uint32_t maxLength = 15;
 
     uint32_t countOfLength[maxLength + 1] = {};
-    for (uint32_t symbol = 0; symbol < N; ++symbol)
-        ++countOfLength[lengths[symbol]];
+    for (uint32_t symbol = 0; symbol < N; ++symbol) ++countOfLength[lengths[symbol]];
     countOfLength[0] = 0;
     uint32_t nextCode[maxLength + 1] = {};
     for (uint32_t length = 2; length <= maxLength; ++length)
         nextCode[length] = (nextCode[length - 1] + countOfLength[length - 1]) << 1;
 
-    for (uint32_t& entry : tree.entries)
-        entry = empty;
+    for (uint32_t& entry : tree.entries) entry = empty;
     uint32_t nodeCount = 0;
     for (uint32_t symbol = 0; symbol < N; ++symbol) {
         const uint32_t length = lengths[symbol];
-        if (length == 0)
-            continue;
+        if (length == 0) continue;
         const uint32_t code = nextCode[length]++;
         uint32_t node = 0;
         for (uint32_t bit = length; bit-- > 0;) {
-            if (node > N - 2)
-                return TREE_OVERSUBSCRIBED;
+            if (node > N - 2) return TREE_OVERSUBSCRIBED;
             uint32_t& entry = tree.entries[2 * node + ((code >> bit) & 1)];
             const bool last = bit == 0;
             if (entry == empty) {
@@ -55,15 +50,13 @@ constexpr uint32_t build_huffman_tree(HuffmanTree<N>& tree, const uint32_t* leng
                     node = nodeCount;
                 }
             } else if (!last) {
-                if (entry < N)
-                    return TREE_OVERSUBSCRIBED;
+                if (entry < N) return TREE_OVERSUBSCRIBED;
                 node = entry - N;
             }
         }
     }
     for (uint32_t& entry : tree.entries) {
-        if (entry == empty)
-            entry = 0;
+        if (entry == empty) entry = 0;
     }
     return 0;
 }

@@ -35,20 +35,17 @@ constexpr uint32_t TYPE_IEND = 0x49454E44;
 constexpr uint32_t FIRST_CHUNK_OFFSET = 33;
 constexpr uint32_t CHUNK_OVERHEAD = 12;  // length, type and CRC
 
-uint32_t read_be32(const uint8_t* bytes)
-{
+uint32_t read_be32(const uint8_t* bytes) {
     return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
 }
 
 // Never asks for 0 bytes, which may give null where a block is wanted.
-uint8_t* allocate(uint64_t size, bool zeroed)
-{
+uint8_t* allocate(uint64_t size, bool zeroed) {
     const size_t bytes = size == 0 ? 1 : static_cast<size_t>(size);
     return static_cast<uint8_t*>(zeroed ? std::calloc(bytes, 1) : std::malloc(bytes));
 }
 
-void read_header(PngImage* image)
-{
+void read_header(PngImage* image) {
     const uint8_t* source = image->source;
     if (image->sourceSize <= 28) {
         png_fail(image, PngError::NotPng, SOURCE_TOO_SHORT);
@@ -89,11 +86,9 @@ struct Gathered {
 // the end of the source, after checking every chunk header on the way.
 // Returns false with the error set when a chunk does not fit or is critical.
 template <typename Visit>
-bool walk_chunks(PngImage* image, Visit visit)
-{
+bool walk_chunks(PngImage* image, Visit visit) {
     const uint64_t end = image->sourceSize;
-    if (FIRST_CHUNK_OFFSET >= end)
-        return true;
+    if (FIRST_CHUNK_OFFSET >= end) return true;
     if (end < FIRST_CHUNK_OFFSET + CHUNK_OVERHEAD) {
         png_fail(image, PngError::Malformed, CHUNK_HEADER_PAST_END);
         return false;
@@ -111,8 +106,7 @@ bool walk_chunks(PngImage* image, Visit visit)
             return false;
         }
         const uint32_t type = read_be32(chunk + 4);
-        if (type == TYPE_IEND)
-            return true;
+        if (type == TYPE_IEND) return true;
         if (type == TYPE_IDAT) {
             visit(offset + 8, length);
         } else if ((chunk[4] & 0x20) == 0) {
@@ -120,8 +114,7 @@ bool walk_chunks(PngImage* image, Visit visit)
             return false;
         }
         offset += CHUNK_OVERHEAD + length;
-        if (offset >= end)
-            return true;
+        if (offset >= end) return true;
         if (offset + CHUNK_OVERHEAD > end) {
             png_fail(image, PngError::Malformed, CHUNK_HEADER_PAST_END);
             return false;
@@ -131,11 +124,9 @@ bool walk_chunks(PngImage* image, Visit visit)
 
 // The IDAT data of the source, one chunk's data behind the other. False with
 // the error set on failure.
-bool gather_data(PngImage* image, Gathered& data)
-{
+bool gather_data(PngImage* image, Gathered& data) {
     uint64_t total = 0;
-    if (!walk_chunks(image, [&](uint64_t, uint32_t length) { total += length; }))
-        return false;
+    if (!walk_chunks(image, [&](uint64_t, uint32_t length) { total += length; })) return false;
     data.bytes = allocate(total, false);
     if (data.bytes == nullptr) {
         png_fail(image, PngError::OutOfMemory, NO_MEMORY_FOR_DATA);
@@ -154,25 +145,20 @@ bool gather_data(PngImage* image, Gathered& data)
 
 }  // namespace
 
-PngError png_decode(PngImage* image)
-{
-    if (image->error != PngError::None)
-        return image->error;
+PngError png_decode(PngImage* image) {
+    if (image->error != PngError::None) return image->error;
     if (image->state == PngState::New) {
         read_header(image);
-        if (image->error != PngError::None)
-            return image->error;
+        if (image->error != PngError::None) return image->error;
     }
-    if (image->state != PngState::HeaderRead)
-        return PngError::None;
+    if (image->state != PngState::HeaderRead) return PngError::None;
 
     std::free(image->buffer);
     image->buffer = nullptr;
     image->bufferSize = 0;
 
     Gathered data{};
-    if (!gather_data(image, data))
-        return image->error;
+    if (!gather_data(image, data)) return image->error;
 
     // Both sizes stay within 32 bits: the pixel buffer is never larger than
     // the scanlines, which carry a filter byte per row besides the pixels.

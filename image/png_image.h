@@ -12,10 +12,10 @@
 enum class PngError : uint32_t {
     None = 0,
     OutOfMemory = 1,
-    NotFound = 2,           // the file could not be opened
-    NotPng = 3,             // too short, or the signature does not match
-    Malformed = 4,          // header, chunk, zlib, deflate or filter check failed
-    Unsupported = 5,        // a critical chunk other than IDAT and IEND
+    NotFound = 2,     // the file could not be opened
+    NotPng = 3,       // too short, or the signature does not match
+    Malformed = 4,    // header, chunk, zlib, deflate or filter check failed
+    Unsupported = 5,  // a critical chunk other than IDAT and IEND
     Interlaced = 6,
     UnsupportedFormat = 7,  // colour type and bit depth have no PngFormat
 };

@@ -4,8 +4,7 @@
 #include "image/png_image.h"
 
 // Keeps the first failure: a later one never overwrites it.
-inline PngError png_fail(PngImage* image, PngError error, uint32_t detail)
-{
+inline PngError png_fail(PngImage* image, PngError error, uint32_t detail) {
     if (image->error == PngError::None) {
         image->error = error;
         image->errorDetail = detail;

@@ -11,8 +11,10 @@ namespace {
 // Sample `index` of a buffer of `depth`-bit samples packed without gaps, scaled to 8 bits.
 std::uint8_t sample8(const std::uint8_t* samples, std::uint64_t index, std::uint32_t depth) {
     switch (depth) {
-        case 16: return samples[index * 2];  // big-endian: the high byte comes first
-        case 8: return samples[index];
+        case 16:
+            return samples[index * 2];  // big-endian: the high byte comes first
+        case 8:
+            return samples[index];
         default: {
             const std::uint64_t bit = index * depth;
             const unsigned mask = (1u << depth) - 1;

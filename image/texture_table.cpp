@@ -20,8 +20,8 @@ void loadTextureTable(std::uint32_t (&names)[assets::TEXTURE_COUNT]) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 
         const TexturePixels pixels = texture_pixels(image);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(pixels.width),
-                     static_cast<GLsizei>(pixels.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(pixels.width), static_cast<GLsizei>(pixels.height),
+                     0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba);
         // OpenGL has its own copy now; nothing reads the image again.
         if (image) png_free(image);
     }

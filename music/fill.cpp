@@ -19,7 +19,8 @@ constexpr std::uint32_t FRAMES_PER_MS = platform::PCM_RATE / 1000;
 std::int16_t output_sample(std::int32_t mixValue, std::uint32_t masterVolume) {
     // 32-bit unsigned throughout (|INT32_MIN| + 8160 still fits), so that the
     // conversion loop vectorises.
-    const std::uint32_t magnitude = mixValue < 0 ? 0u - static_cast<std::uint32_t>(mixValue) : static_cast<std::uint32_t>(mixValue);
+    const std::uint32_t magnitude =
+        mixValue < 0 ? 0u - static_cast<std::uint32_t>(mixValue) : static_cast<std::uint32_t>(mixValue);
     std::uint32_t m = (magnitude + MIX_UNIT / 2) / MIX_UNIT;  // rounding half up
     m = m > 32767 ? 32767 : m;
     const auto scaled = static_cast<std::int32_t>((m * masterVolume) >> 15);
@@ -62,17 +63,16 @@ bool fill_block(ModulePlayer& player) {
                 sequencer_tick(player);
                 if (player.songEnded) return false;
             }
-            const std::uint32_t n =
-                std::min(static_cast<std::uint32_t>(player.samplesLeftInTick), BLOCK_FRAMES - done);
+            const std::uint32_t n = std::min(static_cast<std::uint32_t>(player.samplesLeftInTick), BLOCK_FRAMES - done);
             mix_voices(player.song.voices, 2 * static_cast<std::uint32_t>(player.song.channelCount),
                        player.mixBuffer + 2 * done, n);
             done += n;
             player.samplesLeftInTick -= static_cast<std::int32_t>(n);
             player.elapsedMs.fetch_add(n / FRAMES_PER_MS, std::memory_order_relaxed);
         }
-        player.ring[block].position.store(static_cast<std::uint32_t>(player.row) |
-                                              static_cast<std::uint32_t>(player.order) << 16,
-                                          std::memory_order_relaxed);
+        player.ring[block].position.store(
+            static_cast<std::uint32_t>(player.row) | static_cast<std::uint32_t>(player.order) << 16,
+            std::memory_order_relaxed);
     }
     const std::uint32_t volume = player.masterVolume.load(std::memory_order_relaxed);
     std::int16_t* out = player.output + block * BLOCK_FRAMES * 2;

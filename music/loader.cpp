@@ -34,7 +34,7 @@ T* allocate(ModulePlayer& player, std::size_t count) {
 // Hands out the packed pattern bytes one at a time, reading the source in
 // chunks; the pattern ends where its cells end, whatever its stored size says.
 class PackedReader {
-public:
+  public:
     explicit PackedReader(ModulePlayer& player) : player_(player), start_(player.readPosition) {}
 
     std::uint8_t next() {
@@ -51,7 +51,7 @@ public:
     // Leaves the read position just past the bytes the cells used.
     void finish() { source_seek(player_, std::int64_t{start_} + consumed_, false); }
 
-private:
+  private:
     ModulePlayer& player_;
     std::int32_t start_;
     std::uint8_t chunk_[512] = {};
@@ -312,9 +312,7 @@ bool allocate_tables(ModulePlayer& player) {
 
 }  // namespace
 
-void set_bpm(ModulePlayer& player, std::uint32_t bpm) {
-    player.samplesPerTick = bpm == 0 ? 120000 : 120000 / bpm;
-}
+void set_bpm(ModulePlayer& player, std::uint32_t bpm) { player.samplesPerTick = bpm == 0 ? 120000 : 120000 / bpm; }
 
 bool load_song(ModulePlayer& player) {
     Song& song = player.song;

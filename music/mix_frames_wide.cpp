@@ -24,8 +24,8 @@ namespace {
 MUSIC_AVX2 inline __m256i scaledLanes(__m256i value, __m256i level) {
     const __m256i high = _mm256_srai_epi32(level, 6);
     const __m256i low = _mm256_and_si256(level, _mm256_set1_epi32(63));
-    const __m256i quarter = _mm256_add_epi32(_mm256_mullo_epi32(value, high),
-                                             _mm256_srai_epi32(_mm256_mullo_epi32(value, low), 6));
+    const __m256i quarter =
+        _mm256_add_epi32(_mm256_mullo_epi32(value, high), _mm256_srai_epi32(_mm256_mullo_epi32(value, low), 6));
     const __m256i negative = _mm256_srai_epi32(_mm256_xor_si256(value, level), 31);
     return _mm256_srai_epi32(_mm256_sub_epi32(quarter, negative), 1);
 }
@@ -52,10 +52,11 @@ MUSIC_AVX2 std::int64_t mixGroups(FrameRun& run, std::int32_t* out, std::int64_t
     const auto rs = static_cast<std::uint32_t>(run.rightStep);
     auto gain = [](std::uint32_t level) { return static_cast<int>(level); };
     const __m256i frameSteps = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
-    const __m256i steps = _mm256_setr_epi32(gain(ls), gain(rs), gain(ls), gain(rs), gain(ls), gain(rs), gain(ls), gain(rs));
-    __m256i gainsEarly = _mm256_add_epi32(_mm256_setr_epi32(gain(l), gain(r), gain(l), gain(r), gain(l), gain(r),
-                                                            gain(l), gain(r)),
-                                          _mm256_mullo_epi32(frameSteps, steps));
+    const __m256i steps =
+        _mm256_setr_epi32(gain(ls), gain(rs), gain(ls), gain(rs), gain(ls), gain(rs), gain(ls), gain(rs));
+    __m256i gainsEarly =
+        _mm256_add_epi32(_mm256_setr_epi32(gain(l), gain(r), gain(l), gain(r), gain(l), gain(r), gain(l), gain(r)),
+                         _mm256_mullo_epi32(frameSteps, steps));
     __m256i gainsLate = _mm256_add_epi32(gainsEarly, _mm256_slli_epi32(steps, 2));
     const __m256i groupGainStep = _mm256_slli_epi32(steps, 3);
 

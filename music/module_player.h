@@ -79,16 +79,16 @@ struct ModulePlayer {
     const std::uint8_t* sourceBase;  // memory and resource sources
     std::int32_t sourceSize;         // -1: unbounded (file)
     std::int32_t readPosition;
-    const char* sourcePath;          // file source
+    const char* sourcePath;  // file source
     platform::File* file;
-    std::int32_t cacheBase;          // file offset of the cached block, or -1
-    std::uint32_t cacheFill;         // bytes of the cached block the file really held
+    std::int32_t cacheBase;   // file offset of the cached block, or -1
+    std::uint32_t cacheFill;  // bytes of the cached block the file really held
 
     // ---- song and sequencer ---------------------------------------------
     Song song;
     std::int32_t samplesLeftInTick;
     std::int32_t tick;
-    std::int32_t speed;       // ticks per row
+    std::int32_t speed;  // ticks per row
     std::int32_t order;
     std::int32_t row;
     std::int32_t extraTicks;  // pattern delay

@@ -1,9 +1,9 @@
 #include "music/pitch.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <cstddef>
 
 namespace music {
 namespace {
@@ -16,10 +16,10 @@ constexpr std::uint32_t AMIGA_CLOCK = 14317456;
 constexpr std::int32_t MAX_VOLUME_PRODUCT = 255 * 64 * 64;
 
 // round(64 * sin(pi * j / 128)), j = 0..64: a quarter of the auto-vibrato sine.
-constexpr std::uint8_t QUARTER_SINE[65] = {
-    0,  2,  3,  5,  6,  8,  9,  11, 12, 14, 16, 17, 19, 20, 22, 23, 24, 26, 27, 29, 30, 32,
-    33, 34, 36, 37, 38, 39, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55,
-    56, 56, 57, 58, 59, 59, 60, 60, 61, 61, 62, 62, 62, 63, 63, 63, 64, 64, 64, 64, 64, 64};
+constexpr std::uint8_t QUARTER_SINE[65] = {0,  2,  3,  5,  6,  8,  9,  11, 12, 14, 16, 17, 19, 20, 22, 23, 24,
+                                           26, 27, 29, 30, 32, 33, 34, 36, 37, 38, 39, 41, 42, 43, 44, 45, 46,
+                                           47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 56, 57, 58, 59, 59, 60, 60,
+                                           61, 61, 62, 62, 62, 63, 63, 63, 64, 64, 64, 64, 64, 64};
 
 // The single-precision constants the pitch formulas scale by.
 float float_from_bits(std::uint32_t bits) {
@@ -36,14 +36,17 @@ std::int32_t amiga_table(int k) {
 
 int auto_vibrato_wave(std::uint8_t type, std::uint32_t phase) {
     switch (type) {
-    case 0: {
-        std::uint32_t j = phase % 128;
-        int v = QUARTER_SINE[j <= 64 ? j : 128 - j];
-        return phase >= 128 ? -v : v;
-    }
-    case 1: return phase < 128 ? 64 : -64;
-    case 2: return (128 - static_cast<int>((phase + 128) % 256)) >> 1;
-    default: return (128 - static_cast<int>((128 - phase) % 256)) >> 1;
+        case 0: {
+            std::uint32_t j = phase % 128;
+            int v = QUARTER_SINE[j <= 64 ? j : 128 - j];
+            return phase >= 128 ? -v : v;
+        }
+        case 1:
+            return phase < 128 ? 64 : -64;
+        case 2:
+            return (128 - static_cast<int>((phase + 128) % 256)) >> 1;
+        default:
+            return (128 - static_cast<int>((128 - phase) % 256)) >> 1;
     }
 }
 

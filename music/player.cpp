@@ -145,37 +145,23 @@ int player_stop() {
     return 0;
 }
 
-void player_pause() {
-    thePlayer.paused.store(1, relaxed);
-}
+void player_pause() { thePlayer.paused.store(1, relaxed); }
 
-void player_resume() {
-    thePlayer.paused.store(0, relaxed);
-}
+void player_resume() { thePlayer.paused.store(0, relaxed); }
 
-void player_set_volume(std::uint32_t level) {
-    thePlayer.masterVolume.store(master_volume_gain(level), relaxed);
-}
+void player_set_volume(std::uint32_t level) { thePlayer.masterVolume.store(master_volume_gain(level), relaxed); }
 
 void player_jump_to_order(std::uint16_t order) {
     ModulePlayer& player = thePlayer;
     player.jumpOrder.store(order < player.song.length ? order : 0, relaxed);
 }
 
-std::uint32_t player_get_levels() {
-    return thePlayer.ring[thePlayer.ringIndex.load(relaxed)].levels.load(relaxed);
-}
+std::uint32_t player_get_levels() { return thePlayer.ring[thePlayer.ringIndex.load(relaxed)].levels.load(relaxed); }
 
-std::uint32_t player_get_position() {
-    return thePlayer.ring[thePlayer.ringIndex.load(relaxed)].position.load(relaxed);
-}
+std::uint32_t player_get_position() { return thePlayer.ring[thePlayer.ringIndex.load(relaxed)].position.load(relaxed); }
 
-std::uint32_t player_get_time() {
-    return thePlayer.elapsedMs.load(relaxed);
-}
+std::uint32_t player_get_time() { return thePlayer.elapsedMs.load(relaxed); }
 
-const char* player_get_song_name() {
-    return thePlayer.song.name;
-}
+const char* player_get_song_name() { return thePlayer.song.name; }
 
 }  // namespace music

@@ -10,23 +10,51 @@ namespace {
 
 // Effect numbers as stored in a cell: 0-9, then A-Z from 10.
 enum Effect : std::uint8_t {
-    ARPEGGIO = 0, PORTA_UP = 1, PORTA_DOWN = 2, TONE_PORTA = 3, VIBRATO = 4, TONE_PORTA_SLIDE = 5,
-    VIBRATO_SLIDE = 6, TREMOLO = 7, SET_PANNING = 8, SAMPLE_OFFSET = 9, VOLUME_SLIDE = 10,
-    POSITION_JUMP = 11, SET_VOLUME = 12, PATTERN_BREAK = 13, EXTENDED = 14, SET_SPEED = 15,
-    SET_GLOBAL_VOLUME = 16, GLOBAL_VOLUME_SLIDE = 17, KEY_OFF = 20, ENVELOPE_POSITION = 21,
-    PANNING_SLIDE = 25, MULTI_RETRIGGER = 27, TREMOR = 29, EXTRA_FINE_PORTA = 33,
+    ARPEGGIO = 0,
+    PORTA_UP = 1,
+    PORTA_DOWN = 2,
+    TONE_PORTA = 3,
+    VIBRATO = 4,
+    TONE_PORTA_SLIDE = 5,
+    VIBRATO_SLIDE = 6,
+    TREMOLO = 7,
+    SET_PANNING = 8,
+    SAMPLE_OFFSET = 9,
+    VOLUME_SLIDE = 10,
+    POSITION_JUMP = 11,
+    SET_VOLUME = 12,
+    PATTERN_BREAK = 13,
+    EXTENDED = 14,
+    SET_SPEED = 15,
+    SET_GLOBAL_VOLUME = 16,
+    GLOBAL_VOLUME_SLIDE = 17,
+    KEY_OFF = 20,
+    ENVELOPE_POSITION = 21,
+    PANNING_SLIDE = 25,
+    MULTI_RETRIGGER = 27,
+    TREMOR = 29,
+    EXTRA_FINE_PORTA = 33,
 };
 
 enum Extended : std::uint8_t {
-    FINE_PORTA_UP = 1, FINE_PORTA_DOWN = 2, VIBRATO_WAVEFORM = 4, SET_FINETUNE = 5, PATTERN_LOOP = 6,
-    TREMOLO_WAVEFORM = 7, SET_PANNING_FINE = 8, RETRIGGER = 9, FINE_VOLUME_UP = 10, FINE_VOLUME_DOWN = 11,
-    NOTE_CUT = 12, NOTE_DELAY = 13, PATTERN_DELAY = 14,
+    FINE_PORTA_UP = 1,
+    FINE_PORTA_DOWN = 2,
+    VIBRATO_WAVEFORM = 4,
+    SET_FINETUNE = 5,
+    PATTERN_LOOP = 6,
+    TREMOLO_WAVEFORM = 7,
+    SET_PANNING_FINE = 8,
+    RETRIGGER = 9,
+    FINE_VOLUME_UP = 10,
+    FINE_VOLUME_DOWN = 11,
+    NOTE_CUT = 12,
+    NOTE_DELAY = 13,
+    PATTERN_DELAY = 14,
 };
 
 // round(127 * sin(pi * i / 32)): half a period of the vibrato and tremolo sine.
-constexpr std::uint8_t HALF_SINE[32] = {0,   12,  25,  37,  49,  60,  71,  81,  90,  98,  106,
-                                        112, 117, 122, 125, 126, 127, 126, 125, 122, 117, 112,
-                                        106, 98,  90,  81,  71,  60,  49,  37,  25,  12};
+constexpr std::uint8_t HALF_SINE[32] = {0,   12,  25,  37,  49,  60,  71,  81, 90, 98, 106, 112, 117, 122, 125, 126,
+                                        127, 126, 125, 122, 117, 112, 106, 98, 90, 81, 71,  60,  49,  37,  25,  12};
 
 // Periods stay within this range whatever the slides do, so that nothing
 // overflows however long a song slides; at these bounds a note is inaudible.
@@ -104,8 +132,10 @@ void restart_modulation(Channel& channel) {
 
 void volume_slide(Channel& channel) {
     std::uint8_t memory = channel.volumeSlideMemory;
-    if (high(memory)) channel.volume += high(memory);
-    else channel.volume -= low(memory);
+    if (high(memory))
+        channel.volume += high(memory);
+    else
+        channel.volume -= low(memory);
     channel.updateFlags |= UPDATE_VOLUME;
 }
 
@@ -113,8 +143,10 @@ void tone_porta_step(Channel& channel) {
     channel.updateFlags |= UPDATE_FREQUENCY;
     const std::int64_t distance = std::int64_t{channel.period} - channel.portaTarget;
     const std::int64_t speed = 4 * channel.portaSpeed;
-    if (distance > 0) channel.period = distance - speed < 0 ? channel.portaTarget : channel.period - static_cast<std::int32_t>(speed);
-    else channel.period = distance + speed > 0 ? channel.portaTarget : channel.period + static_cast<std::int32_t>(speed);
+    if (distance > 0)
+        channel.period = distance - speed < 0 ? channel.portaTarget : channel.period - static_cast<std::int32_t>(speed);
+    else
+        channel.period = distance + speed > 0 ? channel.portaTarget : channel.period + static_cast<std::int32_t>(speed);
 }
 
 void vibrato_step(Channel& channel) {
@@ -144,21 +176,50 @@ void tremor_step(Channel& channel) {
 std::int32_t retrigger_volume(std::int32_t volume, std::uint8_t change) {
     std::int64_t v = volume;
     switch (change) {
-    case 1: v -= 1; break;
-    case 2: v -= 2; break;
-    case 3: v -= 4; break;
-    case 4: v -= 8; break;
-    case 5: v -= 16; break;
-    case 6: v = v * 2 / 3; break;
-    case 7: v >>= 1; break;
-    case 9: v += 1; break;
-    case 10: v += 2; break;
-    case 11: v += 4; break;
-    case 12: v += 8; break;
-    case 13: v += 16; break;
-    case 14: v = (v * 3) >> 1; break;
-    case 15: v *= 2; break;
-    default: break;
+        case 1:
+            v -= 1;
+            break;
+        case 2:
+            v -= 2;
+            break;
+        case 3:
+            v -= 4;
+            break;
+        case 4:
+            v -= 8;
+            break;
+        case 5:
+            v -= 16;
+            break;
+        case 6:
+            v = v * 2 / 3;
+            break;
+        case 7:
+            v >>= 1;
+            break;
+        case 9:
+            v += 1;
+            break;
+        case 10:
+            v += 2;
+            break;
+        case 11:
+            v += 4;
+            break;
+        case 12:
+            v += 8;
+            break;
+        case 13:
+            v += 16;
+            break;
+        case 14:
+            v = (v * 3) >> 1;
+            break;
+        case 15:
+            v *= 2;
+            break;
+        default:
+            break;
     }
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -PERIOD_LIMIT, PERIOD_LIMIT));
 }
@@ -195,19 +256,39 @@ void volume_column_row(RowContext& row) {
         return;
     }
     switch (high(value)) {
-    case 0x6: case 0x8: channel.volume -= y; break;
-    case 0x7: case 0x9: channel.volume += y; break;
-    case 0xA: channel.vibratoSpeed = y; break;
-    case 0xB: channel.vibratoDepth = y; break;
-    case 0xC: channel.panning = y * 16; channel.updateFlags |= UPDATE_PANNING; break;
-    case 0xD: channel.panning -= y; channel.updateFlags |= UPDATE_PANNING; break;
-    case 0xE: channel.panning += y; channel.updateFlags |= UPDATE_PANNING; break;
-    case 0xF:
-        if (y) channel.portaSpeed = static_cast<std::uint8_t>(y * 16);
-        channel.updateFlags &= static_cast<std::uint8_t>(~UPDATE_TRIGGER);
-        channel.portaTarget = channel.notePeriod;
-        break;
-    default: break;
+        case 0x6:
+        case 0x8:
+            channel.volume -= y;
+            break;
+        case 0x7:
+        case 0x9:
+            channel.volume += y;
+            break;
+        case 0xA:
+            channel.vibratoSpeed = y;
+            break;
+        case 0xB:
+            channel.vibratoDepth = y;
+            break;
+        case 0xC:
+            channel.panning = y * 16;
+            channel.updateFlags |= UPDATE_PANNING;
+            break;
+        case 0xD:
+            channel.panning -= y;
+            channel.updateFlags |= UPDATE_PANNING;
+            break;
+        case 0xE:
+            channel.panning += y;
+            channel.updateFlags |= UPDATE_PANNING;
+            break;
+        case 0xF:
+            if (y) channel.portaSpeed = static_cast<std::uint8_t>(y * 16);
+            channel.updateFlags &= static_cast<std::uint8_t>(~UPDATE_TRIGGER);
+            channel.portaTarget = channel.notePeriod;
+            break;
+        default:
+            break;
     }
 }
 
@@ -215,13 +296,31 @@ void volume_column_tick(RowContext& row) {
     Channel& channel = row.channel;
     const std::uint8_t y = low(row.cell.volume);
     switch (high(row.cell.volume)) {
-    case 0x6: channel.volume -= y; channel.updateFlags |= UPDATE_VOLUME; break;
-    case 0x7: channel.volume += y; channel.updateFlags |= UPDATE_VOLUME; break;
-    case 0xB: channel.vibratoDepth = y; vibrato_step(channel); break;
-    case 0xD: channel.panning -= y; channel.updateFlags |= UPDATE_PANNING; break;
-    case 0xE: channel.panning += y; channel.updateFlags |= UPDATE_PANNING; break;
-    case 0xF: tone_porta_step(channel); break;
-    default: break;
+        case 0x6:
+            channel.volume -= y;
+            channel.updateFlags |= UPDATE_VOLUME;
+            break;
+        case 0x7:
+            channel.volume += y;
+            channel.updateFlags |= UPDATE_VOLUME;
+            break;
+        case 0xB:
+            channel.vibratoDepth = y;
+            vibrato_step(channel);
+            break;
+        case 0xD:
+            channel.panning -= y;
+            channel.updateFlags |= UPDATE_PANNING;
+            break;
+        case 0xE:
+            channel.panning += y;
+            channel.updateFlags |= UPDATE_PANNING;
+            break;
+        case 0xF:
+            tone_porta_step(channel);
+            break;
+        default:
+            break;
     }
 }
 
@@ -241,39 +340,51 @@ void extended_row(RowContext& row) {
     Channel& channel = row.channel;
     const std::uint8_t y = low(row.cell.parameter);
     switch (high(row.cell.parameter)) {
-    case FINE_PORTA_UP:
-        if (y) channel.finePortaUpMemory = y;
-        channel.period = bounded_period(std::int64_t{channel.period} - 4 * channel.finePortaUpMemory, -PERIOD_LIMIT);
-        break;
-    case FINE_PORTA_DOWN:
-        if (y) channel.finePortaDownMemory = y;
-        channel.period = bounded_period(std::int64_t{channel.period} + 4 * channel.finePortaDownMemory, -PERIOD_LIMIT);
-        break;
-    case VIBRATO_WAVEFORM: channel.waveforms = static_cast<std::uint8_t>((channel.waveforms & 0xF0) | y); break;
-    case SET_FINETUNE:
-        // The sample keeps it for every later note; the shared silent sample stays as it is.
-        if (&row.sample != &emptySample) row.sample.finetune = static_cast<std::int8_t>(y);
-        break;
-    case PATTERN_LOOP:
-        if (y == 0) {
-            channel.loopRow = static_cast<std::uint32_t>(player.row);
+        case FINE_PORTA_UP:
+            if (y) channel.finePortaUpMemory = y;
+            channel.period =
+                bounded_period(std::int64_t{channel.period} - 4 * channel.finePortaUpMemory, -PERIOD_LIMIT);
             break;
-        }
-        channel.loopCounter = channel.loopCounter == 0 ? y : static_cast<std::uint8_t>(channel.loopCounter - 1);
-        if (channel.loopCounter) player.nextRow = static_cast<std::int32_t>(channel.loopRow);
-        break;
-    case TREMOLO_WAVEFORM: channel.waveforms = static_cast<std::uint8_t>((channel.waveforms & 0x0F) | y << 4); break;
-    case SET_PANNING_FINE: channel.panning = y * 16; channel.updateFlags |= UPDATE_PANNING; break;
-    case FINE_VOLUME_UP:
-        if (y) channel.fineVolumeMemory = static_cast<std::int8_t>(-y);
-        channel.volume -= channel.fineVolumeMemory;
-        break;
-    case FINE_VOLUME_DOWN:
-        if (y) channel.fineVolumeMemory = static_cast<std::int8_t>(y);
-        channel.volume -= channel.fineVolumeMemory;
-        break;
-    case PATTERN_DELAY: player.extraTicks = y * player.speed; break;
-    default: break;
+        case FINE_PORTA_DOWN:
+            if (y) channel.finePortaDownMemory = y;
+            channel.period =
+                bounded_period(std::int64_t{channel.period} + 4 * channel.finePortaDownMemory, -PERIOD_LIMIT);
+            break;
+        case VIBRATO_WAVEFORM:
+            channel.waveforms = static_cast<std::uint8_t>((channel.waveforms & 0xF0) | y);
+            break;
+        case SET_FINETUNE:
+            // The sample keeps it for every later note; the shared silent sample stays as it is.
+            if (&row.sample != &emptySample) row.sample.finetune = static_cast<std::int8_t>(y);
+            break;
+        case PATTERN_LOOP:
+            if (y == 0) {
+                channel.loopRow = static_cast<std::uint32_t>(player.row);
+                break;
+            }
+            channel.loopCounter = channel.loopCounter == 0 ? y : static_cast<std::uint8_t>(channel.loopCounter - 1);
+            if (channel.loopCounter) player.nextRow = static_cast<std::int32_t>(channel.loopRow);
+            break;
+        case TREMOLO_WAVEFORM:
+            channel.waveforms = static_cast<std::uint8_t>((channel.waveforms & 0x0F) | y << 4);
+            break;
+        case SET_PANNING_FINE:
+            channel.panning = y * 16;
+            channel.updateFlags |= UPDATE_PANNING;
+            break;
+        case FINE_VOLUME_UP:
+            if (y) channel.fineVolumeMemory = static_cast<std::int8_t>(-y);
+            channel.volume -= channel.fineVolumeMemory;
+            break;
+        case FINE_VOLUME_DOWN:
+            if (y) channel.fineVolumeMemory = static_cast<std::int8_t>(y);
+            channel.volume -= channel.fineVolumeMemory;
+            break;
+        case PATTERN_DELAY:
+            player.extraTicks = y * player.speed;
+            break;
+        default:
+            break;
     }
 }
 
@@ -285,105 +396,118 @@ void effect_row(RowContext& row, std::int32_t saved[3], bool& jumped) {
     Voice& voice = *channel.voice;
     const std::uint8_t xy = row.cell.parameter;
     const std::uint8_t x = high(xy), y = low(xy);
-    auto jump_order = [&](std::int32_t order) {
-        player.nextOrder = order >= player.song.length ? 0 : order;
-    };
+    auto jump_order = [&](std::int32_t order) { player.nextOrder = order >= player.song.length ? 0 : order; };
     switch (row.cell.effect) {
-    case PORTA_UP: case PORTA_DOWN:
-        if (xy) channel.portaMemory = xy;
-        break;
-    case TONE_PORTA: case TONE_PORTA_SLIDE:
-        if (xy && row.cell.effect == TONE_PORTA) channel.portaSpeed = xy;
-        if (xy && row.cell.effect == TONE_PORTA_SLIDE) channel.volumeSlideMemory = xy;
-        channel.portaTarget = channel.notePeriod;
-        channel.updateFlags &= static_cast<std::uint8_t>(~(UPDATE_TRIGGER | UPDATE_FREQUENCY));
-        break;
-    case VIBRATO:
-        if (x) channel.vibratoSpeed = x;
-        if (y) channel.vibratoDepth = y;
-        vibrato_step(channel);
-        break;
-    case VIBRATO_SLIDE:
-        if (xy) channel.volumeSlideMemory = xy;
-        vibrato_step(channel);
-        break;
-    case TREMOLO:
-        if (x) channel.tremoloSpeed = x;
-        if (y) channel.tremoloDepth = y;
-        break;
-    case SET_PANNING: channel.panning = xy; channel.updateFlags |= UPDATE_PANNING; break;
-    case SAMPLE_OFFSET:
-        if (xy) channel.sampleOffset = xy * 256u;
-        if (std::uint64_t{channel.sampleOffset} >= std::uint64_t{row.sample.loopStart} + row.sample.loopLength) {
-            channel.updateFlags &= static_cast<std::uint8_t>(~UPDATE_TRIGGER);
-            voice.position = 0;
-            voice.positionFraction = 0;
-            voice.startOffset = 0;
-        } else {
-            voice.startOffset = channel.sampleOffset;
-        }
-        break;
-    case VOLUME_SLIDE:
-        if (xy) channel.volumeSlideMemory = xy;
-        break;
-    case POSITION_JUMP:
-        jump_order(xy);
-        player.nextRow = 0;
-        jumped = true;
-        break;
-    case SET_VOLUME: channel.volume = xy; break;
-    case PATTERN_BREAK:
-        player.nextRow = 10 * x + y;
-        if (!jumped) jump_order(player.order + 1);
-        break;
-    case EXTENDED:
-        if (x == NOTE_DELAY) {
-            channel.period = saved[0];
-            channel.volume = saved[1];
-            channel.panning = saved[2];
-            channel.updateFlags = 0;
-        } else {
-            extended_row(row);
-        }
-        break;
-    case SET_SPEED:
-        if (xy < 0x20) player.speed = xy;
-        else set_bpm(player, xy);
-        break;
-    case SET_GLOBAL_VOLUME: player.globalVolume = xy; break;
-    case GLOBAL_VOLUME_SLIDE:
-        if (xy) player.globalVolumeSlideMemory = xy;
-        break;
-    case ENVELOPE_POSITION:
-        if (row.instrument.volumeEnvelope.type & ENVELOPE_ON) set_envelope_position(channel, row.instrument.volumeEnvelope, xy);
-        break;
-    case PANNING_SLIDE:
-        if (xy) channel.panningSlideMemory = xy;
-        channel.updateFlags |= UPDATE_PANNING;
-        break;
-    case MULTI_RETRIGGER:
-        if (xy) {
-            channel.retriggerVolume = x;
-            channel.retriggerInterval = y;
-        }
-        break;
-    case TREMOR:
-        if (xy) {
-            channel.tremorOn = x;
-            channel.tremorOff = y;
-        }
-        tremor_step(channel);
-        break;
-    case EXTRA_FINE_PORTA:
-        if (x == 1) {
-            if (y) channel.extraFineUpMemory = y;
-            channel.period = bounded_period(std::int64_t{channel.period} - channel.extraFineUpMemory, -PERIOD_LIMIT);
-        } else if (x == 2) {
-            if (y) channel.extraFineDownMemory = y;
-            channel.period = bounded_period(std::int64_t{channel.period} + channel.extraFineDownMemory, -PERIOD_LIMIT);
-        }
-        break;
-    default: break;
+        case PORTA_UP:
+        case PORTA_DOWN:
+            if (xy) channel.portaMemory = xy;
+            break;
+        case TONE_PORTA:
+        case TONE_PORTA_SLIDE:
+            if (xy && row.cell.effect == TONE_PORTA) channel.portaSpeed = xy;
+            if (xy && row.cell.effect == TONE_PORTA_SLIDE) channel.volumeSlideMemory = xy;
+            channel.portaTarget = channel.notePeriod;
+            channel.updateFlags &= static_cast<std::uint8_t>(~(UPDATE_TRIGGER | UPDATE_FREQUENCY));
+            break;
+        case VIBRATO:
+            if (x) channel.vibratoSpeed = x;
+            if (y) channel.vibratoDepth = y;
+            vibrato_step(channel);
+            break;
+        case VIBRATO_SLIDE:
+            if (xy) channel.volumeSlideMemory = xy;
+            vibrato_step(channel);
+            break;
+        case TREMOLO:
+            if (x) channel.tremoloSpeed = x;
+            if (y) channel.tremoloDepth = y;
+            break;
+        case SET_PANNING:
+            channel.panning = xy;
+            channel.updateFlags |= UPDATE_PANNING;
+            break;
+        case SAMPLE_OFFSET:
+            if (xy) channel.sampleOffset = xy * 256u;
+            if (std::uint64_t{channel.sampleOffset} >= std::uint64_t{row.sample.loopStart} + row.sample.loopLength) {
+                channel.updateFlags &= static_cast<std::uint8_t>(~UPDATE_TRIGGER);
+                voice.position = 0;
+                voice.positionFraction = 0;
+                voice.startOffset = 0;
+            } else {
+                voice.startOffset = channel.sampleOffset;
+            }
+            break;
+        case VOLUME_SLIDE:
+            if (xy) channel.volumeSlideMemory = xy;
+            break;
+        case POSITION_JUMP:
+            jump_order(xy);
+            player.nextRow = 0;
+            jumped = true;
+            break;
+        case SET_VOLUME:
+            channel.volume = xy;
+            break;
+        case PATTERN_BREAK:
+            player.nextRow = 10 * x + y;
+            if (!jumped) jump_order(player.order + 1);
+            break;
+        case EXTENDED:
+            if (x == NOTE_DELAY) {
+                channel.period = saved[0];
+                channel.volume = saved[1];
+                channel.panning = saved[2];
+                channel.updateFlags = 0;
+            } else {
+                extended_row(row);
+            }
+            break;
+        case SET_SPEED:
+            if (xy < 0x20)
+                player.speed = xy;
+            else
+                set_bpm(player, xy);
+            break;
+        case SET_GLOBAL_VOLUME:
+            player.globalVolume = xy;
+            break;
+        case GLOBAL_VOLUME_SLIDE:
+            if (xy) player.globalVolumeSlideMemory = xy;
+            break;
+        case ENVELOPE_POSITION:
+            if (row.instrument.volumeEnvelope.type & ENVELOPE_ON)
+                set_envelope_position(channel, row.instrument.volumeEnvelope, xy);
+            break;
+        case PANNING_SLIDE:
+            if (xy) channel.panningSlideMemory = xy;
+            channel.updateFlags |= UPDATE_PANNING;
+            break;
+        case MULTI_RETRIGGER:
+            if (xy) {
+                channel.retriggerVolume = x;
+                channel.retriggerInterval = y;
+            }
+            break;
+        case TREMOR:
+            if (xy) {
+                channel.tremorOn = x;
+                channel.tremorOff = y;
+            }
+            tremor_step(channel);
+            break;
+        case EXTRA_FINE_PORTA:
+            if (x == 1) {
+                if (y) channel.extraFineUpMemory = y;
+                channel.period =
+                    bounded_period(std::int64_t{channel.period} - channel.extraFineUpMemory, -PERIOD_LIMIT);
+            } else if (x == 2) {
+                if (y) channel.extraFineDownMemory = y;
+                channel.period =
+                    bounded_period(std::int64_t{channel.period} + channel.extraFineDownMemory, -PERIOD_LIMIT);
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -394,69 +518,95 @@ void effect_tick(RowContext& row) {
     const std::uint8_t xy = row.cell.parameter;
     const std::uint8_t x = high(xy), y = low(xy);
     switch (row.cell.effect) {
-    case ARPEGGIO: {
-        if (!xy) break;
-        const int step = player.tick % 3;
-        const int n = step == 0 ? 0 : (step == 1 ? x : y);
-        if (row.linear()) {
-            channel.periodOffset = 64 * n;
-        } else {
-            const int note = channel.realNote;
-            channel.periodOffset = amiga_period(note + n, row.sample.finetune) - amiga_period(note, row.sample.finetune);
-        }
-        channel.updateFlags |= UPDATE_FREQUENCY;
-        break;
-    }
-    case PORTA_UP: case PORTA_DOWN: {
-        const std::int64_t change = 4 * channel.portaMemory;
-        channel.period = bounded_period(std::int64_t{channel.period} + (row.cell.effect == PORTA_UP ? -change : change), 1);
-        channel.periodOffset = 0;
-        channel.updateFlags |= UPDATE_FREQUENCY;
-        break;
-    }
-    case TONE_PORTA: tone_porta_step(channel); break;
-    case VIBRATO: vibrato_step(channel); break;
-    case TONE_PORTA_SLIDE: tone_porta_step(channel); volume_slide(channel); break;
-    case VIBRATO_SLIDE: vibrato_step(channel); volume_slide(channel); break;
-    case TREMOLO: tremolo_step(channel); break;
-    case VOLUME_SLIDE: volume_slide(channel); break;
-    case EXTENDED:
-        if (x == RETRIGGER) {
-            if (y && player.tick % y == 0) channel.updateFlags |= UPDATE_TRIGGER | UPDATE_VOLUME | UPDATE_FREQUENCY;
-        } else if (x == NOTE_CUT) {
-            if (player.tick == y) {
-                channel.volume = 0;
-                channel.updateFlags |= UPDATE_VOLUME;
+        case ARPEGGIO: {
+            if (!xy) break;
+            const int step = player.tick % 3;
+            const int n = step == 0 ? 0 : (step == 1 ? x : y);
+            if (row.linear()) {
+                channel.periodOffset = 64 * n;
+            } else {
+                const int note = channel.realNote;
+                channel.periodOffset =
+                    amiga_period(note + n, row.sample.finetune) - amiga_period(note, row.sample.finetune);
             }
-        } else if (x == NOTE_DELAY) {
-            if (player.tick == y) start_delayed_note(row);
-            else channel.updateFlags = 0;
+            channel.updateFlags |= UPDATE_FREQUENCY;
+            break;
         }
-        break;
-    case GLOBAL_VOLUME_SLIDE: {
-        const std::uint8_t memory = player.globalVolumeSlideMemory;
-        if (high(memory)) player.globalVolume += high(memory);
-        else player.globalVolume -= low(memory);
-        break;
-    }
-    case PANNING_SLIDE: {
-        const std::uint8_t memory = channel.panningSlideMemory;
-        if (high(memory)) channel.panning = std::min(channel.panning + high(memory), 255);
-        else channel.panning = std::max(channel.panning - low(memory), 0);
-        channel.updateFlags |= UPDATE_PANNING;
-        break;
-    }
-    case MULTI_RETRIGGER:
-        if (channel.retriggerInterval && player.tick % channel.retriggerInterval == 0) {
-            channel.updateFlags |= UPDATE_TRIGGER;
-            if (channel.retriggerVolume) {
-                channel.updateFlags |= UPDATE_VOLUME;
-                channel.volume = retrigger_volume(channel.volume, channel.retriggerVolume);
+        case PORTA_UP:
+        case PORTA_DOWN: {
+            const std::int64_t change = 4 * channel.portaMemory;
+            channel.period =
+                bounded_period(std::int64_t{channel.period} + (row.cell.effect == PORTA_UP ? -change : change), 1);
+            channel.periodOffset = 0;
+            channel.updateFlags |= UPDATE_FREQUENCY;
+            break;
+        }
+        case TONE_PORTA:
+            tone_porta_step(channel);
+            break;
+        case VIBRATO:
+            vibrato_step(channel);
+            break;
+        case TONE_PORTA_SLIDE:
+            tone_porta_step(channel);
+            volume_slide(channel);
+            break;
+        case VIBRATO_SLIDE:
+            vibrato_step(channel);
+            volume_slide(channel);
+            break;
+        case TREMOLO:
+            tremolo_step(channel);
+            break;
+        case VOLUME_SLIDE:
+            volume_slide(channel);
+            break;
+        case EXTENDED:
+            if (x == RETRIGGER) {
+                if (y && player.tick % y == 0) channel.updateFlags |= UPDATE_TRIGGER | UPDATE_VOLUME | UPDATE_FREQUENCY;
+            } else if (x == NOTE_CUT) {
+                if (player.tick == y) {
+                    channel.volume = 0;
+                    channel.updateFlags |= UPDATE_VOLUME;
+                }
+            } else if (x == NOTE_DELAY) {
+                if (player.tick == y)
+                    start_delayed_note(row);
+                else
+                    channel.updateFlags = 0;
             }
+            break;
+        case GLOBAL_VOLUME_SLIDE: {
+            const std::uint8_t memory = player.globalVolumeSlideMemory;
+            if (high(memory))
+                player.globalVolume += high(memory);
+            else
+                player.globalVolume -= low(memory);
+            break;
         }
-        break;
-    case TREMOR: tremor_step(channel); break;
-    default: break;
+        case PANNING_SLIDE: {
+            const std::uint8_t memory = channel.panningSlideMemory;
+            if (high(memory))
+                channel.panning = std::min(channel.panning + high(memory), 255);
+            else
+                channel.panning = std::max(channel.panning - low(memory), 0);
+            channel.updateFlags |= UPDATE_PANNING;
+            break;
+        }
+        case MULTI_RETRIGGER:
+            if (channel.retriggerInterval && player.tick % channel.retriggerInterval == 0) {
+                channel.updateFlags |= UPDATE_TRIGGER;
+                if (channel.retriggerVolume) {
+                    channel.updateFlags |= UPDATE_VOLUME;
+                    channel.volume = retrigger_volume(channel.volume, channel.retriggerVolume);
+                }
+            }
+            break;
+        case TREMOR:
+            tremor_step(channel);
+            break;
+        default:
+            break;
     }
 }
 
@@ -506,8 +656,10 @@ void process_row(ModulePlayer& player) {
         }
         volume_column_row(row);
         if (cell.note >= NOTE_KEY_OFF || cell.effect == KEY_OFF) release(channel);
-        if (instrument.volumeEnvelope.type & ENVELOPE_ON) step_envelope(channel, instrument, EnvelopeKind::Volume);
-        else if (channel.keyOff) channel.volumeEnvelope.value = 0;
+        if (instrument.volumeEnvelope.type & ENVELOPE_ON)
+            step_envelope(channel, instrument, EnvelopeKind::Volume);
+        else if (channel.keyOff)
+            channel.volumeEnvelope.value = 0;
         if (instrument.panningEnvelope.type & ENVELOPE_ON) step_envelope(channel, instrument, EnvelopeKind::Panning);
         if (channel.keyOff) fade(channel, instrument);
         effect_row(row, saved, jumped);

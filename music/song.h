@@ -19,7 +19,7 @@ inline constexpr int MAX_ORDERS = 256;
 inline constexpr int MAX_ENVELOPE_POINTS = 12;
 inline constexpr std::uint16_t MAX_ENVELOPE_VALUE = 32767;
 inline constexpr int SAMPLES_PER_INSTRUMENT = 16;
-inline constexpr int NOTE_COUNT = 96;  // C-0 .. B-7
+inline constexpr int NOTE_COUNT = 96;             // C-0 .. B-7
 inline constexpr std::uint8_t NOTE_KEY_OFF = 97;  // this and above release the note
 
 // Envelope type bits.
@@ -53,10 +53,10 @@ struct Sample {
     std::uint8_t volume;       // default volume 0..64
     std::int8_t finetune;
     std::uint8_t is16Bit;
-    std::uint8_t panning;      // default panning 0..255
+    std::uint8_t panning;  // default panning 0..255
     std::int8_t relativeNote;
-    std::uint8_t packing;      // 0xAD: 4-bit packed in the file
-    std::uint8_t loopType;     // LOOP_NONE, LOOP_FORWARD, LOOP_PINGPONG (3 plays as none)
+    std::uint8_t packing;   // 0xAD: 4-bit packed in the file
+    std::uint8_t loopType;  // LOOP_NONE, LOOP_FORWARD, LOOP_PINGPONG (3 plays as none)
     // length values, then room for three more: the value at loop end is the
     // interpolation partner of the last looped value, the rest stay 0, so the
     // mixer never reads outside the data.
@@ -103,15 +103,15 @@ struct Voice {
     std::int32_t position;      // integer part of the 32.32 position, in samples
     std::uint32_t stepFraction;
     std::int32_t stepInteger;
-    std::uint32_t rampKey;      // leftTarget << 16 | rightTarget when the ramp was set
+    std::uint32_t rampKey;  // leftTarget << 16 | rightTarget when the ramp was set
     std::int32_t rightRampStep;
     std::int32_t leftRampStep;
-    const Sample* sample;       // null: silent
+    const Sample* sample;  // null: silent
     std::uint32_t positionFraction;
-    std::int32_t rightLevel;    // current gain, target x 128 when settled
+    std::int32_t rightLevel;  // current gain, target x 128 when settled
     std::int32_t leftLevel;
     std::uint16_t rampFramesLeft;
-    std::uint8_t direction;     // 0 forward, 1 backward (ping-pong)
+    std::uint8_t direction;  // 0 forward, 1 backward (ping-pong)
 };
 
 // Per-envelope running state of a channel.
@@ -125,10 +125,10 @@ struct EnvelopeState {
 };
 
 struct Channel {
-    std::uint8_t note;          // latched note 0..95
+    std::uint8_t note;  // latched note 0..95
     std::uint8_t updateFlags;
-    std::uint8_t instrument;    // latched, 0-based
-    Voice* voice;               // the current voice of the pair
+    std::uint8_t instrument;  // latched, 0-based
+    Voice* voice;             // the current voice of the pair
     std::int32_t period;
     std::int32_t volume;        // 0..64 by intent; slides do not clamp it
     std::int32_t volumeOffset;  // tremolo and tremor, this tick only
@@ -136,47 +136,47 @@ struct Channel {
     std::int32_t panning;       // 0..255, 128 centre
     EnvelopeState volumeEnvelope;
     EnvelopeState panningEnvelope;
-    std::int32_t vibratoSweep;  // auto-vibrato sweep counter
-    std::uint32_t vibratoPhase; // auto-vibrato phase 0..255
-    std::uint8_t keyOff;        // nonzero once the note is released
-    std::int32_t fadeVolume;    // 0..65536
-    std::int32_t notePeriod;    // period of the last note read
-    std::uint32_t sampleOffset; // last 9xx parameter x 256
+    std::int32_t vibratoSweep;   // auto-vibrato sweep counter
+    std::uint32_t vibratoPhase;  // auto-vibrato phase 0..255
+    std::uint8_t keyOff;         // nonzero once the note is released
+    std::int32_t fadeVolume;     // 0..65536
+    std::int32_t notePeriod;     // period of the last note read
+    std::uint32_t sampleOffset;  // last 9xx parameter x 256
     std::int32_t portaTarget;
-    std::uint8_t loopCounter;   // E6y
+    std::uint8_t loopCounter;  // E6y
     std::uint32_t loopRow;
-    std::uint8_t realNote;      // note + relative note, as a byte
+    std::uint8_t realNote;  // note + relative note, as a byte
     std::uint8_t lastEffect;
-    std::uint8_t portaMemory;         // 1xx, 2xx
-    std::uint8_t extraFineDownMemory; // X2y
-    std::uint8_t extraFineUpMemory;   // X1y
-    std::uint8_t volumeSlideMemory;   // Axy, 5xy, 6xy
-    std::uint8_t panningSlideMemory;  // Pxy
-    std::uint8_t retriggerVolume;     // Rxy: x
-    std::uint8_t retriggerInterval;   // Rxy: y
+    std::uint8_t portaMemory;          // 1xx, 2xx
+    std::uint8_t extraFineDownMemory;  // X2y
+    std::uint8_t extraFineUpMemory;    // X1y
+    std::uint8_t volumeSlideMemory;    // Axy, 5xy, 6xy
+    std::uint8_t panningSlideMemory;   // Pxy
+    std::uint8_t retriggerVolume;      // Rxy: x
+    std::uint8_t retriggerInterval;    // Rxy: y
     std::uint8_t portaSpeed;
     std::uint8_t vibratoPosition, vibratoSpeed, vibratoDepth;
     std::uint8_t tremoloPosition, tremoloSpeed, tremoloDepth;
     std::uint8_t tremorCounter, tremorOn, tremorOff;
-    std::uint8_t waveforms;           // low nibble vibrato, high nibble tremolo
-    std::int8_t fineVolumeMemory;     // -y after EAy, +y after EBy
-    std::uint8_t finePortaUpMemory;   // E1y
-    std::uint8_t finePortaDownMemory; // E2y
+    std::uint8_t waveforms;            // low nibble vibrato, high nibble tremolo
+    std::int8_t fineVolumeMemory;      // -y after EAy, +y after EBy
+    std::uint8_t finePortaUpMemory;    // E1y
+    std::uint8_t finePortaDownMemory;  // E2y
 };
 
 // A loaded module. Everything it points to lives in the player's heap.
 struct Song {
     Pattern* patterns;
-    Instrument* instruments;     // at least one entry: an empty instrument when the file has none
-    Voice* voices;               // 2 x channelCount
-    Channel* channels;           // channelCount
+    Instrument* instruments;  // at least one entry: an empty instrument when the file has none
+    Voice* voices;            // 2 x channelCount
+    Channel* channels;        // channelCount
     std::int32_t channelCount;
-    std::uint16_t length;        // orders in use, 1..256
+    std::uint16_t length;  // orders in use, 1..256
     std::uint16_t restartPosition;
     std::uint16_t patternCount;  // entries of the pattern table
     std::uint16_t storedPatterns;
     std::uint16_t instrumentCount;  // as stored
-    std::uint16_t flags;         // bit 0: linear frequency table
+    std::uint16_t flags;            // bit 0: linear frequency table
     std::uint16_t tempo;
     std::uint16_t bpm;
     std::uint8_t orders[MAX_ORDERS];

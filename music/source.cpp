@@ -24,9 +24,7 @@ void memory_read(ModulePlayer& player, void* destination, std::uint32_t bytes) {
 
 void close_nothing(ModulePlayer&) {}
 
-unsigned char* file_cache(ModulePlayer& player) {
-    return reinterpret_cast<unsigned char*>(player.mixBuffer);
-}
+unsigned char* file_cache(ModulePlayer& player) { return reinterpret_cast<unsigned char*>(player.mixBuffer); }
 
 bool file_open(ModulePlayer& player) {
     player.file = player.sourcePath ? platform::fileOpen(player.sourcePath) : nullptr;
@@ -67,7 +65,8 @@ void file_read(ModulePlayer& player, void* destination, std::uint32_t bytes) {
         platform::fileSeek(player.file, static_cast<std::uint32_t>(player.cacheBase));
         player.cacheFill = platform::fileRead(player.file, file_cache(player), SOURCE_CACHE_BYTES);
     }
-    player.readPosition = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{player.readPosition} + bytes, INT32_MAX));
+    player.readPosition =
+        static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{player.readPosition} + bytes, INT32_MAX));
 }
 
 void file_close(ModulePlayer& player) {

@@ -81,8 +81,8 @@ Resource findResource(int id);
 
 struct File;
 
-File* fileOpen(const char* path);  // null when it cannot be opened
-void fileSeek(File* file, std::uint32_t offset);  // absolute, from the start
+File* fileOpen(const char* path);                                            // null when it cannot be opened
+void fileSeek(File* file, std::uint32_t offset);                             // absolute, from the start
 std::uint32_t fileRead(File* file, void* destination, std::uint32_t bytes);  // bytes read
 void fileClose(File* file);
 
@@ -90,9 +90,9 @@ void fileClose(File* file);
 
 struct Heap;
 
-Heap* heapCreate();  // null when it cannot be made
+Heap* heapCreate();                                    // null when it cannot be made
 void* heapAllocZeroed(Heap* heap, std::size_t bytes);  // null when exhausted
-void heapDestroy(Heap* heap);  // frees every allocation at once
+void heapDestroy(Heap* heap);                          // frees every allocation at once
 
 // ---- Threads -------------------------------------------------------------
 

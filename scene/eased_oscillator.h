@@ -41,52 +41,52 @@ struct EasedOscillator {
             }
             const int next = n + 1 < firstPhase + 4 ? n + 1 : firstPhase;
             switch (kind(n)) {
-            case OscillatorPhase::RiseAccelerate:
-                if (v <= t1) {
-                    speed = static_cast<float>(speed + unit);
-                }
-                if (v <= t2) {
-                    value += speed;
-                }
-                if (v > t2) {
-                    phase = next;
-                    onHandOver(OscillatorPhase::RiseAccelerate);
-                }
-                break;
-            case OscillatorPhase::RiseBrake:
-                brake(v >= t3, speed, u);
-                if (v <= t4) {
-                    value += speed;
-                }
-                if (v > t4) {
-                    speed = 0.0f;
-                    phase = next;
-                    onHandOver(OscillatorPhase::RiseBrake);
-                }
-                break;
-            case OscillatorPhase::FallAccelerate:
-                if (v >= t3) {
-                    speed = static_cast<float>(speed + unit);
-                }
-                if (v >= t2) {
-                    value -= speed;
-                }
-                if (v < t2) {
-                    phase = next;
-                    onHandOver(OscillatorPhase::FallAccelerate);
-                }
-                break;
-            case OscillatorPhase::FallBrake:
-                brake(v <= t1, speed, u);
-                if (v >= t0) {
-                    value -= speed;
-                }
-                if (v < t0) {
-                    speed = 0.0f;
-                    phase = next;
-                    onHandOver(OscillatorPhase::FallBrake);
-                }
-                break;
+                case OscillatorPhase::RiseAccelerate:
+                    if (v <= t1) {
+                        speed = static_cast<float>(speed + unit);
+                    }
+                    if (v <= t2) {
+                        value += speed;
+                    }
+                    if (v > t2) {
+                        phase = next;
+                        onHandOver(OscillatorPhase::RiseAccelerate);
+                    }
+                    break;
+                case OscillatorPhase::RiseBrake:
+                    brake(v >= t3, speed, u);
+                    if (v <= t4) {
+                        value += speed;
+                    }
+                    if (v > t4) {
+                        speed = 0.0f;
+                        phase = next;
+                        onHandOver(OscillatorPhase::RiseBrake);
+                    }
+                    break;
+                case OscillatorPhase::FallAccelerate:
+                    if (v >= t3) {
+                        speed = static_cast<float>(speed + unit);
+                    }
+                    if (v >= t2) {
+                        value -= speed;
+                    }
+                    if (v < t2) {
+                        phase = next;
+                        onHandOver(OscillatorPhase::FallAccelerate);
+                    }
+                    break;
+                case OscillatorPhase::FallBrake:
+                    brake(v <= t1, speed, u);
+                    if (v >= t0) {
+                        value -= speed;
+                    }
+                    if (v < t0) {
+                        speed = 0.0f;
+                        phase = next;
+                        onHandOver(OscillatorPhase::FallBrake);
+                    }
+                    break;
             }
         }
     }
@@ -95,7 +95,7 @@ struct EasedOscillator {
         step(value, speed, phase, [](OscillatorPhase) {});
     }
 
-private:
+  private:
     // Slows down in the inner band, but never below one unit.
     void brake(bool inner, float& speed, float u) const {
         if (inner) {

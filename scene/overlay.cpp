@@ -18,13 +18,9 @@ constexpr double FLASH_FADE_STEP = 0.003;
 
 }  // namespace
 
-void drawGradient(const Scene& scene) {
-    drawPlainQuad(FULL_WINDOW, scene.gradientTopAlpha, scene.gradientBottomAlpha);
-}
+void drawGradient(const Scene& scene) { drawPlainQuad(FULL_WINDOW, scene.gradientTopAlpha, scene.gradientBottomAlpha); }
 
-void drawFlash(const Scene& scene) {
-    drawPlainQuad(FULL_WINDOW, scene.flashAlpha, scene.flashAlpha);
-}
+void drawFlash(const Scene& scene) { drawPlainQuad(FULL_WINDOW, scene.flashAlpha, scene.flashAlpha); }
 
 void stepOverlay(Scene& scene) {
     if (scene.overlayPhase == 0) {

@@ -18,10 +18,10 @@ struct Snowflake {
     float gustSpeed = 0.0f;  // leftward speed taken off xBase each frame
     int gustPhase = 0;       // 0-3, phase of the gust cycle
     float alpha = 0.0f;
-    float spinZ = 0.0f;      // degrees, never wrapped
+    float spinZ = 0.0f;  // degrees, never wrapped
     float spinY = 0.0f;
     float spinX = 0.0f;
-    float fall = 0.0f;       // vertical offset from the base height 1.0
+    float fall = 0.0f;  // vertical offset from the base height 1.0
     // Used by flakes 1, 2 and 3 of a group only: the value of the drift channel
     // with their number, which every flake of the group reads its sway from.
     float drift = 0.0f;
@@ -61,7 +61,7 @@ struct Logo {
 };
 
 class Scene {
-public:
+  public:
     Scene();
 
     // Decodes and uploads every picture on the first call; later calls return at once.

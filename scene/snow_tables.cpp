@@ -122,9 +122,7 @@ constexpr SnowGroupConstants GROUPS[3] = {
 
 }  // namespace
 
-const SnowGroupConstants& snowGroupConstants(int group) {
-    return GROUPS[group - 1];
-}
+const SnowGroupConstants& snowGroupConstants(int group) { return GROUPS[group - 1]; }
 
 const TwinkleConstants SNOW_TWINKLE[20] = {
     // channel 1, 2, 3 first; channel 1, 2, 3 second

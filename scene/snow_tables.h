@@ -12,10 +12,10 @@ struct FlakeConstants {
     float fallStart;
     float alphaStart;
     float alphaAfterReset;
-    int channel;  // drift channel 1-3 the flake sways with
+    int channel;                 // drift channel 1-3 the flake sways with
     double spinX, spinY, spinZ;  // degrees per frame
     double fallStep;
-    double fadeStep;  // alpha lost per frame once below the window
+    double fadeStep;   // alpha lost per frame once below the window
     float resetBelow;  // fall at or below which the flake starts again at the top
 };
 

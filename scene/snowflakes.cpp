@@ -12,8 +12,7 @@ namespace {
 constexpr EasedOscillator driftChannel(double unit) {
     return {0.0f, 0.0375f, 0.075f, 0.1125f, 0.15f, unit, OscillatorOrder::RisingFirst, 0};
 }
-constexpr EasedOscillator DRIFT_CHANNELS[3] = {driftChannel(0.00005), driftChannel(0.00004),
-                                               driftChannel(0.00006)};
+constexpr EasedOscillator DRIFT_CHANNELS[3] = {driftChannel(0.00005), driftChannel(0.00004), driftChannel(0.00006)};
 
 // Flakes that wrap round re-enter on the other side, 2.6 further on.
 constexpr float WRAP_LEFT = -1.3f;
@@ -86,14 +85,14 @@ bool slowDown(Snowflake& flake, float min, double down) {
 // The group brightens while a channel swings out and dims as it comes back.
 double twinkleChange(OscillatorPhase left, const TwinkleConstants& t, int channel) {
     switch (left) {
-    case OscillatorPhase::RiseAccelerate:
-        return t.first[channel - 1];
-    case OscillatorPhase::RiseBrake:
-        return t.second[channel - 1];
-    case OscillatorPhase::FallAccelerate:
-        return -t.second[channel - 1];
-    case OscillatorPhase::FallBrake:
-        return -t.first[channel - 1];
+        case OscillatorPhase::RiseAccelerate:
+            return t.first[channel - 1];
+        case OscillatorPhase::RiseBrake:
+            return t.second[channel - 1];
+        case OscillatorPhase::FallAccelerate:
+            return -t.second[channel - 1];
+        case OscillatorPhase::FallBrake:
+            return -t.first[channel - 1];
     }
     return 0.0;
 }

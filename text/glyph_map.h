@@ -56,6 +56,4 @@ constexpr int glyphPosition(char c) {
     return FIRST_SYMBOL_POSITION + static_cast<int>(symbol);
 }
 
-constexpr int glyphEntry(GlyphSet set, int position) {
-    return set.firstEntry + position;
-}
+constexpr int glyphEntry(GlyphSet set, int position) { return set.firstEntry + position; }

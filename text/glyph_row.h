@@ -8,9 +8,9 @@
 
 // Both rows start right of the window and run further right.
 struct GlyphRow {
-    int firstXHundredths;    // x of glyph 0, not negative
-    int advanceHundredths;   // distance from one glyph to the next
-    float halfSize;          // half-width and half-height of every glyph's square
+    int firstXHundredths;   // x of glyph 0, not negative
+    int advanceHundredths;  // distance from one glyph to the next
+    float halfSize;         // half-width and half-height of every glyph's square
 };
 
 inline constexpr GlyphRow GREETINGS_ROW{215, 15, 0.07f};

@@ -8,13 +8,12 @@
 #include <string_view>
 
 inline constexpr std::array<std::string_view, 41> GREETED_NAMES{
-    "Bramwort",   "Quillfen",   "Snowgoats", "Larkspur-99", "Mosstink",      "Vexlowe",
-    "Orrinbay",   "Pinecone Crew", "Hobdrift", "Zarvikk",   "Glintmoor",     "Fernhollow 3",
-    "Tussock",    "Wobbler",    "Kettlebrite", "Icewick",   "Murrowen",      "Duskfern",
-    "Plinthy",    "Crumbles",   "Yarrowgate", "Nimbleknot", "Skelpie",       "Snailwin",
-    "Goldrook",   "Thimble",    "Ashmuir",   "Cobbledash",  "Frostquill",    "Loomrig",
-    "Pebbles",    "Sorrel",     "Drizzle",   "Hazelmote",   "Quernly",       "Bilberry 64",
-    "Umber",      "Sprattle",   "Wicker",    "Mizzle",      "Corven",
+    "Bramwort",      "Quillfen", "Snowgoats", "Larkspur-99", "Mosstink",     "Vexlowe",   "Orrinbay",
+    "Pinecone Crew", "Hobdrift", "Zarvikk",   "Glintmoor",   "Fernhollow 3", "Tussock",   "Wobbler",
+    "Kettlebrite",   "Icewick",  "Murrowen",  "Duskfern",    "Plinthy",      "Crumbles",  "Yarrowgate",
+    "Nimbleknot",    "Skelpie",  "Snailwin",  "Goldrook",    "Thimble",      "Ashmuir",   "Cobbledash",
+    "Frostquill",    "Loomrig",  "Pebbles",   "Sorrel",      "Drizzle",      "Hazelmote", "Quernly",
+    "Bilberry 64",   "Umber",    "Sprattle",  "Wicker",      "Mizzle",       "Corven",
 };
 inline constexpr std::string_view GREETINGS_OPENING{"GREETZ: "};
 inline constexpr std::string_view GREETINGS_SEPARATOR{", "};
@@ -33,10 +32,9 @@ constexpr std::size_t greetedNameGlyphs() {
 static_assert(greetedNameGlyphs() == 333);
 static_assert(GREETINGS_LAST_NAME.size() == 5);
 
-inline constexpr std::size_t GREETINGS_GLYPH_COUNT = GREETINGS_OPENING.size() + greetedNameGlyphs() +
-                                                     (GREETED_NAMES.size() - 1) * GREETINGS_SEPARATOR.size() +
-                                                     GREETINGS_TRIBUTE.size() + GREETINGS_LAST_NAME.size() +
-                                                     GREETINGS_CLOSING.size();
+inline constexpr std::size_t GREETINGS_GLYPH_COUNT =
+    GREETINGS_OPENING.size() + greetedNameGlyphs() + (GREETED_NAMES.size() - 1) * GREETINGS_SEPARATOR.size() +
+    GREETINGS_TRIBUTE.size() + GREETINGS_LAST_NAME.size() + GREETINGS_CLOSING.size();
 static_assert(GREETINGS_GLYPH_COUNT == 501);
 
 inline constexpr std::array<GlyphEntry, GREETINGS_GLYPH_COUNT> GREETINGS_GLYPHS = [] {

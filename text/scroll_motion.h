@@ -12,10 +12,10 @@
 #include "text/scroll_text.h"
 
 struct ScrollTextMotion {
-    double delayStep;     // taken off startDelay each frame until it is used up
-    double scrollStep;    // leftward move per frame once scrolling
-    double wrapDistance;  // the jump back right when scrollCountdown has run out
-    double timerStep;     // taken off each waiting group's countdown per frame
+    double delayStep;      // taken off startDelay each frame until it is used up
+    double scrollStep;     // leftward move per frame once scrolling
+    double wrapDistance;   // the jump back right when scrollCountdown has run out
+    double timerStep;      // taken off each waiting group's countdown per frame
     EasedOscillator wave;  // each started group's waveOffset; phase 0 waits
     Swing rock;            // rockAngle of every glyph
     EasedOscillator sway;  // swayX of the whole line

@@ -46,9 +46,9 @@ void mixerVoiceFrames(benchmark::State& state) {
         music::mix_voices(voices.data(), voiceCount, buffer.data(), FRAMES);
         benchmark::DoNotOptimize(buffer.data());
     }
-    state.counters["ns_per_voice_frame"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * voiceCount * FRAMES,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_voice_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * voiceCount * FRAMES,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The inner loop alone, portable (0) or wide (1): one voice over 1024 frames.

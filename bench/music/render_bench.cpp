@@ -20,7 +20,8 @@ std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
     std::FILE* file = std::fopen(path.string().c_str(), "rb");
     if (!file) return bytes;
     std::uint8_t chunk[65536];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + n);
     std::fclose(file);
     return bytes;
 }
@@ -52,7 +53,8 @@ void renderMinute(benchmark::State& state, const std::filesystem::path& path) {
         state.ResumeTiming();
     }
     // Seconds of music per second of time: the rate counter divides by the CPU time.
-    state.counters["times_realtime"] = benchmark::Counter(static_cast<double>(frames) / 48000.0, benchmark::Counter::kIsRate);
+    state.counters["times_realtime"] =
+        benchmark::Counter(static_cast<double>(frames) / 48000.0, benchmark::Counter::kIsRate);
 }
 
 }  // namespace

@@ -93,9 +93,9 @@ bool pcmPlayTo(std::uint32_t bytes) {
     std::unique_lock guard(device.lock);
     device.position = bytes;
     device.readsOfPosition = 0;
-    return device.positionRead.wait_for(guard, std::chrono::seconds(5),
-                                        [] { return device.readsOfPosition >= 2 || !device.open; }) &&
-           device.open;
+    return device.positionRead.wait_for(guard, std::chrono::seconds(5), [] {
+        return device.readsOfPosition >= 2 || !device.open;
+    }) && device.open;
 }
 
 }  // namespace fake

@@ -30,10 +30,14 @@ Script script;
 
 char letter(fake::Event event) {
     switch (event) {
-        case fake::Event::EscapeKey: return 'E';
-        case fake::Event::Close: return 'C';
-        case fake::Event::OtherKey: return 'K';
-        case fake::Event::MouseMove: return 'M';
+        case fake::Event::EscapeKey:
+            return 'E';
+        case fake::Event::Close:
+            return 'C';
+        case fake::Event::OtherKey:
+            return 'K';
+        case fake::Event::MouseMove:
+            return 'M';
     }
     return '?';
 }

@@ -21,15 +21,14 @@ namespace {
 char lastError[160];
 
 EGLDisplay surfacelessDisplay() {
-    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (getPlatformDisplay == nullptr) return EGL_NO_DISPLAY;
     return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
 }
 
 OpenResult failure(const char* what, EGLDisplay display) {
-    std::snprintf(lastError, sizeof lastError, "%s (EGL error 0x%04x)", what,
-                  static_cast<unsigned>(eglGetError()));
+    std::snprintf(lastError, sizeof lastError, "%s (EGL error 0x%04x)", what, static_cast<unsigned>(eglGetError()));
     if (display != EGL_NO_DISPLAY) eglTerminate(display);
     return {nullptr, 1, lastError};
 }
@@ -43,8 +42,18 @@ OpenResult openWindow(const char*, int width, int height) {
     if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) return failure("no desktop OpenGL through EGL", display);
 
     const EGLint configAttributes[] = {
-        EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_DEPTH_SIZE, 16,
+        EGL_SURFACE_TYPE,
+        EGL_PBUFFER_BIT,
+        EGL_RENDERABLE_TYPE,
+        EGL_OPENGL_BIT,
+        EGL_RED_SIZE,
+        8,
+        EGL_GREEN_SIZE,
+        8,
+        EGL_BLUE_SIZE,
+        8,
+        EGL_DEPTH_SIZE,
+        16,
         EGL_NONE,
     };
     EGLConfig config;
@@ -57,7 +66,9 @@ OpenResult openWindow(const char*, int width, int height) {
     if (surface == EGL_NO_SURFACE) return failure("cannot create an offscreen surface", display);
 
     const EGLint contextAttributes[] = {
-        EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE,
+        EGL_CONTEXT_OPENGL_PROFILE_MASK,
+        EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+        EGL_NONE,
     };
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT) return failure("cannot create an OpenGL context", display);

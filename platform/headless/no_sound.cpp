@@ -5,17 +5,11 @@ namespace platform {
 
 struct PcmOutput {};
 
-PcmOutput* pcmOpen() {
-    return nullptr;
-}
+PcmOutput* pcmOpen() { return nullptr; }
 
-bool pcmStart(PcmOutput*, const void*, std::uint32_t) {
-    return false;
-}
+bool pcmStart(PcmOutput*, const void*, std::uint32_t) { return false; }
 
-std::uint32_t pcmPosition(PcmOutput*) {
-    return 0;
-}
+std::uint32_t pcmPosition(PcmOutput*) { return 0; }
 
 void pcmClose(PcmOutput*) {}
 

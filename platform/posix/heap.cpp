@@ -21,9 +21,7 @@ constexpr std::size_t CHUNK_BYTES = 256 * 1024;
 constexpr std::size_t ALIGNMENT = alignof(std::max_align_t);
 constexpr std::size_t HEADER_BYTES = (sizeof(Chunk) + ALIGNMENT - 1) / ALIGNMENT * ALIGNMENT;
 
-std::byte* payload(Chunk* chunk) {
-    return reinterpret_cast<std::byte*>(chunk) + HEADER_BYTES;
-}
+std::byte* payload(Chunk* chunk) { return reinterpret_cast<std::byte*>(chunk) + HEADER_BYTES; }
 
 }  // namespace
 
@@ -31,9 +29,7 @@ struct Heap {
     Chunk* last = nullptr;
 };
 
-Heap* heapCreate() {
-    return new (std::nothrow) Heap{};
-}
+Heap* heapCreate() { return new (std::nothrow) Heap{}; }
 
 void* heapAllocZeroed(Heap* heap, std::size_t bytes) {
     if (bytes > SIZE_MAX / 2) return nullptr;

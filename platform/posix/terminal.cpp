@@ -16,9 +16,7 @@ termios savedMode;
 bool modeChanged = false;
 volatile std::sig_atomic_t interrupted = 0;
 
-void onInterrupt(int) {
-    interrupted = 1;
-}
+void onInterrupt(int) { interrupted = 1; }
 
 // The next byte of standard input within `milliseconds`, or -1.
 int readByte(int milliseconds) {
@@ -69,8 +67,6 @@ Key waitForKey(unsigned milliseconds) {
     return {Key::Character, static_cast<char>(first)};
 }
 
-bool outputIsTerminal() {
-    return isatty(STDOUT_FILENO) != 0;
-}
+bool outputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 
 }  // namespace platform

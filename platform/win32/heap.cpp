@@ -6,9 +6,7 @@
 
 namespace platform {
 
-Heap* heapCreate() {
-    return reinterpret_cast<Heap*>(HeapCreate(0, 0, 0));
-}
+Heap* heapCreate() { return reinterpret_cast<Heap*>(HeapCreate(0, 0, 0)); }
 
 void* heapAllocZeroed(Heap* heap, std::size_t bytes) {
     return HeapAlloc(reinterpret_cast<HANDLE>(heap), HEAP_ZERO_MEMORY | HEAP_NO_SERIALIZE, bytes);

@@ -4,8 +4,6 @@
 
 namespace platform {
 
-void sleepMs(unsigned milliseconds) {
-    Sleep(milliseconds);
-}
+void sleepMs(unsigned milliseconds) { Sleep(milliseconds); }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 // Looping PCM output through the waveOut device: one prepared buffer that the
 // device plays in an endless hardware loop, and its play position in bytes.
-#include <windows.h>
 #include <mmsystem.h>
+#include <windows.h>
 
 #include <new>
 
@@ -55,12 +55,12 @@ std::uint32_t pcmPosition(PcmOutput* output) {
     waveOutGetPosition(output->device, &time, sizeof time);
     // A device may answer in another unit than the one asked for.
     switch (time.wType) {
-    case TIME_SAMPLES:
-        return time.u.sample * FRAME_BYTES;
-    case TIME_MS:
-        return static_cast<std::uint32_t>(std::uint64_t{time.u.ms} * PCM_RATE / 1000 * FRAME_BYTES);
-    default:
-        return time.u.cb;
+        case TIME_SAMPLES:
+            return time.u.sample * FRAME_BYTES;
+        case TIME_MS:
+            return static_cast<std::uint32_t>(std::uint64_t{time.u.ms} * PCM_RATE / 1000 * FRAME_BYTES);
+        default:
+            return time.u.cb;
     }
 }
 

@@ -18,16 +18,16 @@ namespace {
 // WM_DESTROY posts no quit message: the window is only destroyed on the way out.
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CLOSE:
-        PostQuitMessage(0);
-        return 0;
-    case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE) PostQuitMessage(0);
-        return 0;
-    case WM_DESTROY:
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
+        case WM_CLOSE:
+            PostQuitMessage(0);
+            return 0;
+        case WM_KEYDOWN:
+            if (wParam == VK_ESCAPE) PostQuitMessage(0);
+            return 0;
+        case WM_DESTROY:
+            return 0;
+        default:
+            return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 
@@ -74,8 +74,8 @@ OpenResult openWindow(const char* title, int width, int height) {
     if (RegisterClassExA(&windowClass) == 0) return {nullptr, 0, nullptr};
 
     // Style 0 (overlapped: caption and thin border); the size is the outer size.
-    const HWND handle = CreateWindowExA(0, title, title, 0, CW_USEDEFAULT, CW_USEDEFAULT, width, height,
-                                        nullptr, nullptr, instance, nullptr);
+    const HWND handle = CreateWindowExA(0, title, title, 0, CW_USEDEFAULT, CW_USEDEFAULT, width, height, nullptr,
+                                        nullptr, instance, nullptr);
     // Without a window nothing could ever post the quit message: the program
     // would run on unseen. It ends at once instead.
     if (handle == nullptr) return {nullptr, 1, nullptr};
@@ -95,9 +95,7 @@ Message takeMessage(Window*) {
     return {MessageKind::Other, 0};
 }
 
-void swapBuffers(Window* window) {
-    SwapBuffers(window->deviceContext);
-}
+void swapBuffers(Window* window) { SwapBuffers(window->deviceContext); }
 
 void closeWindow(Window* window) {
     ReleaseGlContext(window->handle, window->deviceContext, window->renderingContext);

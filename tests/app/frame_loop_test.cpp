@@ -1,8 +1,8 @@
 // The frame loop and the demo's start and end, against the scripted fake
 // window. In the traces, '-' is an empty queue, '|' a presented frame, 'E'
 // 'C' 'K' 'M' the events taken and 'Q' the quit message.
-#include "app/demo.h"
 #include "app/frame_loop.h"
+#include "app/demo.h"
 #include "platform/fake/fake_window.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ LoopRun runScript() {
 }
 
 class FrameLoop : public testing::Test {
-protected:
+  protected:
     void SetUp() override { platform::fake::reset(); }
 };
 

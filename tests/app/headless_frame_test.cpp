@@ -12,7 +12,7 @@
 namespace {
 
 class HeadlessFrame : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const platform::OpenResult opened = platform::openWindow("test", FRAME_SIZE, FRAME_SIZE);
         ASSERT_NE(opened.window, nullptr) << "no offscreen OpenGL: " << (opened.error ? opened.error : "");

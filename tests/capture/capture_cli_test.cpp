@@ -57,9 +57,9 @@ TEST(CaptureCli, HelpExitsZero) {
 }
 
 TEST(CaptureCli, WrongUsageExitsTwoWithOneLine) {
-    for (const char* arguments : {"", "--bogus", "--frames", "--frames x", "--frames 1,,2", "--frames 3,",
-                                  "--frames -1", "--frames 1000001", "--state 1 --frames 2", "--state 1 --out /tmp",
-                                  "--state 1 --state 2", "--state 1x"}) {
+    for (const char* arguments :
+         {"", "--bogus", "--frames", "--frames x", "--frames 1,,2", "--frames 3,", "--frames -1", "--frames 1000001",
+          "--state 1 --frames 2", "--state 1 --out /tmp", "--state 1 --state 2", "--state 1x"}) {
         const CaptureRun run = runCapture(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments;
         EXPECT_EQ(run.output.rfind("capture: ", 0), 0u) << arguments << ": " << run.output;

@@ -53,9 +53,7 @@ Voice settledVoice(const Sample& sample, double step) {
     return voice;
 }
 
-double positionOf(const Voice& voice) {
-    return voice.position + voice.positionFraction / 4294967296.0;
-}
+double positionOf(const Voice& voice) { return voice.position + voice.positionFraction / 4294967296.0; }
 
 std::vector<std::int32_t> mix(Voice* voices, std::uint32_t count, std::uint32_t frames) {
     std::vector<std::int32_t> buffer(2 * frames, 0);

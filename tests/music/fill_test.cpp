@@ -29,7 +29,8 @@ TEST(Fill, OutputMatchesPlainDivisionEverywhere) {
     }
     for (std::int64_t step = 0; step <= 32768; ++step) {
         for (std::int64_t value : {step * 16320 - 8161, step * 16320 - 8160, step * 16320 + 8159}) {
-            ASSERT_EQ(music::output_sample(static_cast<std::int32_t>(value), music::UNITY_VOLUME), plain(value)) << value;
+            ASSERT_EQ(music::output_sample(static_cast<std::int32_t>(value), music::UNITY_VOLUME), plain(value))
+                << value;
         }
     }
 }
@@ -111,7 +112,8 @@ TEST(Fill, BlockConversionMatchesEachSample) {
         for (std::size_t start = 0; start < values.size(); start += music::MIX_SAMPLES) {
             music::convert_block(values.data() + start, out, volume);
             for (std::uint32_t i = 0; i < music::MIX_SAMPLES; ++i) {
-                ASSERT_EQ(out[i], music::output_sample(values[start + i], volume)) << values[start + i] << " at " << volume;
+                ASSERT_EQ(out[i], music::output_sample(values[start + i], volume))
+                    << values[start + i] << " at " << volume;
             }
         }
     }

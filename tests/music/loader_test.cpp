@@ -46,7 +46,7 @@ TEST(Loader, PackedSizeZeroKeepsRowsWithoutCells) {
     EXPECT_EQ(loaded.song().patterns[1].rows, 300);
     EXPECT_EQ(loaded.song().patterns[1].cells, nullptr);
     EXPECT_EQ(loaded.song().patterns[0].cells[0].note, 49);  // the next pattern read from the right place
-    loaded.rows(3);  // rows of a cell-less pattern pass silently
+    loaded.rows(3);                                          // rows of a cell-less pattern pass silently
     EXPECT_EQ(loaded.player->row, 2);
     EXPECT_EQ(loaded.channel(0).voice->sample, nullptr);
 }
@@ -110,7 +110,7 @@ TEST(Loader, FourBitPackedSamplesUseTheirStepTable) {
     sample.loopType = XM_LOOP_NONE;
     std::vector<std::uint8_t> raw(16, 0);
     raw[1] = 3;
-    raw[2] = 0xFF;  // -1
+    raw[2] = 0xFF;        // -1
     raw.push_back(0x21);  // nibbles 1 then 2: +3, -1
     raw.push_back(0x01);  // nibble 1: +3 (the high nibble is past the length)
     sample.rawData = raw;
@@ -167,7 +167,10 @@ TEST(Loader, NoInstrumentsLoadsAndPlaysSilence) {
 
 TEST(Loader, SongNameKeepsPrintableCharacters) {
     XmModule module = basic_module();
-    module.name = std::string("ab\x01" "c\x80" "d");
+    module.name = std::string(
+        "ab\x01"
+        "c\x80"
+        "d");
     LoadedSong loaded;
     ASSERT_TRUE(loaded.load(module));
     EXPECT_STREQ(loaded.song().name, "abcd");
@@ -210,7 +213,7 @@ TEST(Loader, SloppyEnvelopesAreMadeSafe) {
     const music::Envelope& v = loaded.song().instruments[0].volumeEnvelope;
     EXPECT_EQ(v.count, 12);
     EXPECT_EQ(v.type, music::ENVELOPE_ON);  // sustain and loop pointed past the points
-    EXPECT_EQ(v.points[1].value, 200);  // used as it is
+    EXPECT_EQ(v.points[1].value, 200);      // used as it is
     EXPECT_EQ(v.points[2].value, 32767);
     EXPECT_EQ(v.points[2].tick, 10);
     EXPECT_EQ(loaded.song().instruments[0].panningEnvelope.type, 0);  // a single point is no envelope
@@ -230,18 +233,27 @@ TEST_P(LoaderRejects, Module) {
     EXPECT_FALSE(loaded.load(module)) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Checks, LoaderRejects,
-    testing::Values(
-        Rejection{"no patterns", [](XmModule& m) { m.patternCountField = 0; }},
-        Rejection{"song length 0", [](XmModule& m) { m.songLengthField = 0; }},
-        Rejection{"song length 257", [](XmModule& m) { m.songLengthField = 257; }},
-        Rejection{"0 channels", [](XmModule& m) { m.channels = 0; }},
-        Rejection{"65 channels", [](XmModule& m) { m.channels = 65; }},
-        Rejection{"0 rows", [](XmModule& m) { m.patterns[0].rows = 0; m.patterns[0].rawPacked = {0x80}; }},
-        Rejection{"257 rows", [](XmModule& m) { m.patterns[0].rows = 257; m.patterns[0].rawPacked = {0x80}; }},
-        Rejection{"sample header of 41", [](XmModule& m) { m.instruments[0].sampleHeaderSize = 41; }},
-        Rejection{"sample of 4 Mi samples", [](XmModule& m) { m.instruments[0].samples[0].lengthField = 0x400000; }}));
+INSTANTIATE_TEST_SUITE_P(Checks, LoaderRejects,
+                         testing::Values(Rejection{"no patterns", [](XmModule& m) { m.patternCountField = 0; }},
+                                         Rejection{"song length 0", [](XmModule& m) { m.songLengthField = 0; }},
+                                         Rejection{"song length 257", [](XmModule& m) { m.songLengthField = 257; }},
+                                         Rejection{"0 channels", [](XmModule& m) { m.channels = 0; }},
+                                         Rejection{"65 channels", [](XmModule& m) { m.channels = 65; }},
+                                         Rejection{"0 rows",
+                                                   [](XmModule& m) {
+                                                       m.patterns[0].rows = 0;
+                                                       m.patterns[0].rawPacked = {0x80};
+                                                   }},
+                                         Rejection{"257 rows",
+                                                   [](XmModule& m) {
+                                                       m.patterns[0].rows = 257;
+                                                       m.patterns[0].rawPacked = {0x80};
+                                                   }},
+                                         Rejection{"sample header of 41",
+                                                   [](XmModule& m) { m.instruments[0].sampleHeaderSize = 41; }},
+                                         Rejection{"sample of 4 Mi samples", [](XmModule& m) {
+                                                       m.instruments[0].samples[0].lengthField = 0x400000;
+                                                   }}));
 
 TEST(Loader, TruncatedFilesLoadWithMissingData) {
     XmModule module = basic_module(4, 64);

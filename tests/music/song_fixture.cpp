@@ -21,16 +21,13 @@ XmModule basic_module(int channels, int rows) {
 }
 
 XmCell& cell(XmModule& module, int row, int channel, int pattern) {
-    return module.patterns[static_cast<std::size_t>(pattern)].cells[static_cast<std::size_t>(row * module.channels + channel)];
+    return module.patterns[static_cast<std::size_t>(pattern)]
+        .cells[static_cast<std::size_t>(row * module.channels + channel)];
 }
 
-LoadedSong::LoadedSong() {
-    player->heap = platform::heapCreate();
-}
+LoadedSong::LoadedSong() { player->heap = platform::heapCreate(); }
 
-LoadedSong::~LoadedSong() {
-    platform::heapDestroy(player->heap);
-}
+LoadedSong::~LoadedSong() { platform::heapDestroy(player->heap); }
 
 bool LoadedSong::load(std::vector<std::uint8_t> data) {
     bytes = std::move(data);

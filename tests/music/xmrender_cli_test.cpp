@@ -23,13 +23,12 @@ struct Outcome {
 };
 
 class XmrenderCli : public ::testing::Test {
-protected:
+  protected:
     fs::path dir;
 
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("xmrender_cli_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("xmrender_cli_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
         const std::vector<std::uint8_t> bytes = xm_write(basic_module());
         std::ofstream(dir / "song.xm", std::ios::binary)
@@ -83,10 +82,10 @@ TEST_F(XmrenderCli, UsageErrorsExitTwo) {
 }
 
 TEST_F(XmrenderCli, UnreadableOrRefusedFilesExitOneWithOneLine) {
-    for (const std::string& arguments : {path("missing.xm") + " " + path("out.wav"),
-                                         path("junk.xm") + " " + path("out.wav"), std::string("@7 ") + path("out.wav"),
-                                         std::string("@x ") + path("out.wav"),
-                                         path("song.xm") + " " + path("no/such/folder/out.wav")}) {
+    for (const std::string& arguments :
+         {path("missing.xm") + " " + path("out.wav"), path("junk.xm") + " " + path("out.wav"),
+          std::string("@7 ") + path("out.wav"), std::string("@x ") + path("out.wav"),
+          path("song.xm") + " " + path("no/such/folder/out.wav")}) {
         const Outcome result = run(arguments);
         EXPECT_EQ(result.status, 1) << arguments;
         ASSERT_FALSE(result.errors.empty()) << arguments;

@@ -12,7 +12,7 @@
 #include "scene/scene.h"
 
 class OffscreenScene : public testing::Test {
-protected:
+  protected:
     // `rgba` is the picture, `width` × `height` pixels, first row on top.
     OffscreenScene(std::vector<std::uint8_t> rgba, int width, int height);
 
@@ -28,7 +28,7 @@ protected:
     Scene scene;
     std::vector<std::uint8_t> pixels;
 
-private:
+  private:
     std::vector<std::uint8_t> picture;
     int pictureWidth;
     int pictureHeight;

@@ -101,7 +101,7 @@ bool silent(const Block& block) {
 }
 
 class Player : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         player_stop();
         platform::fake::pcmReset();

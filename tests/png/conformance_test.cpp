@@ -11,17 +11,14 @@ namespace {
 
 const std::filesystem::path SUITE = std::filesystem::path(WHITEPINE_TESTDATA) / "png" / "pngsuite";
 
-TEST(PngSuite, EveryFileGivesItsExpectedRow)
-{
+TEST(PngSuite, EveryFileGivesItsExpectedRow) {
     std::ifstream expected(SUITE / "EXPECTED.tsv");
-    if (!expected)
-        GTEST_SKIP() << "no PngSuite at " << SUITE;
+    if (!expected) GTEST_SKIP() << "no PngSuite at " << SUITE;
     std::string line;
     std::getline(expected, line);  // column names
     int rows = 0;
     while (std::getline(expected, line)) {
-        if (line.empty())
-            continue;
+        if (line.empty()) continue;
         const std::string file = line.substr(0, line.find('\t'));
         EXPECT_EQ(decode_row((SUITE / file).string()), line);
         ++rows;

@@ -19,15 +19,18 @@ struct Decoded {
     std::vector<uint8_t> pixels;
 };
 
-inline Decoded decode(const std::vector<uint8_t>& file)
-{
+inline Decoded decode(const std::vector<uint8_t>& file) {
     PngImage* image = png_new_from_bytes(file.data(), static_cast<uint32_t>(file.size()));
     png_decode(image);
     const uint8_t* buffer = png_get_buffer(image);
-    Decoded d{png_get_error(image), png_get_error_detail(image), png_get_width(image), png_get_height(image),
-              png_get_format(image), buffer != nullptr, {}};
-    if (buffer != nullptr)
-        d.pixels.assign(buffer, buffer + png_get_size(image));
+    Decoded d{png_get_error(image),
+              png_get_error_detail(image),
+              png_get_width(image),
+              png_get_height(image),
+              png_get_format(image),
+              buffer != nullptr,
+              {}};
+    if (buffer != nullptr) d.pixels.assign(buffer, buffer + png_get_size(image));
     png_free(image);
     return d;
 }

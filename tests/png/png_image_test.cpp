@@ -19,12 +19,13 @@ using pngwrite::decode;
 
 const Bytes PIXELS = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};  // 2 x 2 RGB
 
-Bytes idat_data() { return pngwrite::zlib_compress({0, 10, 20, 30, 40, 50, 60, 0, 70, 80, 90, 100, 110, 120}, 6, Z_DEFAULT_STRATEGY); }
+Bytes idat_data() {
+    return pngwrite::zlib_compress({0, 10, 20, 30, 40, 50, 60, 0, 70, 80, 90, 100, 110, 120}, 6, Z_DEFAULT_STRATEGY);
+}
 Bytes ihdr() { return chunk("IHDR", pngwrite::ihdr_data(2, 2, 8, 2)); }
 Bytes good_file() { return pngwrite::png_file({ihdr(), chunk("IDAT", idat_data()), chunk("IEND", {})}); }
 
-TEST(PngImage, NewImageReportsTheCreationValues)
-{
+TEST(PngImage, NewImageReportsTheCreationValues) {
     PngImage* image = png_new_from_bytes(nullptr, 0);
     EXPECT_EQ(png_get_width(image), 0u);
     EXPECT_EQ(png_get_height(image), 0u);
@@ -37,8 +38,7 @@ TEST(PngImage, NewImageReportsTheCreationValues)
     png_free(image);
 }
 
-TEST(PngImage, DecodesAFileAndReleasesItsSource)
-{
+TEST(PngImage, DecodesAFileAndReleasesItsSource) {
     const Bytes file = good_file();
     PngImage* image = png_new_from_bytes(file.data(), static_cast<uint32_t>(file.size()));
     ASSERT_EQ(png_decode(image), PngError::None);
@@ -54,8 +54,7 @@ TEST(PngImage, DecodesAFileAndReleasesItsSource)
     png_free(image);
 }
 
-TEST(PngImage, MissingFileIsNotFound)
-{
+TEST(PngImage, MissingFileIsNotFound) {
     PngImage* image = png_new_from_file("/nonexistent/whitepine/Flake_9.png");
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(png_get_error(image), PngError::NotFound);
@@ -67,11 +66,11 @@ TEST(PngImage, MissingFileIsNotFound)
     png_free(image);
 }
 
-TEST(PngImage, FileDecodesLikeItsBytes)
-{
+TEST(PngImage, FileDecodesLikeItsBytes) {
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "whitepine_png_image_test.png";
     const Bytes file = good_file();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<long>(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<long>(file.size()));
     PngImage* image = png_new_from_file(path.string().c_str());
     EXPECT_EQ(png_decode(image), PngError::None);
     EXPECT_EQ(Bytes(png_get_buffer(image), png_get_buffer(image) + png_get_size(image)), PIXELS);
@@ -79,8 +78,7 @@ TEST(PngImage, FileDecodesLikeItsBytes)
     std::filesystem::remove(path);
 }
 
-TEST(PngImage, HeaderChecksInOrder)
-{
+TEST(PngImage, HeaderChecksInOrder) {
     Bytes file = good_file();
     auto with = [&](size_t at, uint8_t value) {
         Bytes changed = file;
@@ -106,8 +104,7 @@ TEST(PngImage, HeaderChecksInOrder)
     EXPECT_EQ(palette.format, PngFormat::BadFormat);
 }
 
-TEST(PngImage, ChannelsAndBitsPerPixelFollowTheColourType)
-{
+TEST(PngImage, ChannelsAndBitsPerPixelFollowTheColourType) {
     const struct {
         uint8_t colourType, depth;
         uint32_t channels, bpp;
@@ -124,13 +121,12 @@ TEST(PngImage, ChannelsAndBitsPerPixelFollowTheColourType)
     }
 }
 
-TEST(PngImage, ChunkWalk)
-{
+TEST(PngImage, ChunkWalk) {
     const Bytes data = idat_data();
     const Bytes first(data.begin(), data.begin() + 3);
     const Bytes rest(data.begin() + 3, data.end());
     const Bytes split = pngwrite::png_file({ihdr(), chunk("gAMA", {0, 0, 1, 2}), chunk("IDAT", first),
-                                           chunk("tEXt", {'a', 0, 'b'}), chunk("IDAT", rest), chunk("IEND", {})});
+                                            chunk("tEXt", {'a', 0, 'b'}), chunk("IDAT", rest), chunk("IEND", {})});
     EXPECT_EQ(decode(split).pixels, PIXELS);
 
     EXPECT_EQ(decode(pngwrite::png_file({ihdr()})).detail, 647u);  // no data at all
@@ -157,33 +153,34 @@ TEST(PngImage, ChunkWalk)
     EXPECT_EQ(decode(huge).detail, 1014u);
 }
 
-TEST(PngImage, CorruptChecksumsDoNotStopTheDecode)
-{
+TEST(PngImage, CorruptChecksumsDoNotStopTheDecode) {
     Bytes file = good_file();
-    file[29] ^= 0xFF;                // IHDR CRC
+    file[29] ^= 0xFF;                               // IHDR CRC
     file[33 + 8 + idat_data().size() - 1] ^= 0xFF;  // last Adler-32 byte
     EXPECT_EQ(decode(file).pixels, PIXELS);
 }
 
-TEST(PngImage, SizesThatWouldWrapAreMalformed)
-{
+TEST(PngImage, SizesThatWouldWrapAreMalformed) {
     const struct {
         uint32_t width, height;
         uint8_t depth, colourType;
     } cases[] = {
-        {0xFFFFFFFF, 0xFFFFFFFF, 8, 6}, {65536, 65536, 8, 6}, {0x40000000, 1, 16, 6}, {1, 0xFFFFFFFF, 8, 0},
+        {0xFFFFFFFF, 0xFFFFFFFF, 8, 6},
+        {65536, 65536, 8, 6},
+        {0x40000000, 1, 16, 6},
+        {1, 0xFFFFFFFF, 8, 0},
     };
     for (const auto& c : cases) {
-        const pngwrite::Decoded d = decode(pngwrite::png_file(
-            {chunk("IHDR", pngwrite::ihdr_data(c.width, c.height, c.depth, c.colourType)), chunk("IDAT", idat_data())}));
+        const pngwrite::Decoded d =
+            decode(pngwrite::png_file({chunk("IHDR", pngwrite::ihdr_data(c.width, c.height, c.depth, c.colourType)),
+                                       chunk("IDAT", idat_data())}));
         EXPECT_EQ(d.error, PngError::Malformed) << c.width << " x " << c.height;
         EXPECT_EQ(d.detail, 1066u);
         EXPECT_EQ(d.width, c.width);
     }
 }
 
-TEST(PngImage, ErrorsAreSticky)
-{
+TEST(PngImage, ErrorsAreSticky) {
     Bytes file = good_file();
     file[33 + 8] = 0x79;  // zlib header check fails
     PngImage* image = png_new_from_bytes(file.data(), static_cast<uint32_t>(file.size()));
@@ -199,11 +196,9 @@ TEST(PngImage, ErrorsAreSticky)
 
 // Every cut and many single-byte changes of a real file end in an error or
 // a buffer of the right size; the sanitizer builds check the memory side.
-TEST(PngImage, CutAndCorruptedFilesFailCleanly)
-{
+TEST(PngImage, CutAndCorruptedFilesFailCleanly) {
     Bytes pixels(23 * 17 * 4);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = static_cast<uint8_t>(i * 7 + i / 92);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + i / 92);
     const Bytes file = pngwrite::encode_png(pixels, 23, 17, 8, 6);
     for (size_t cut = 0; cut < file.size(); ++cut) {
         const pngwrite::Decoded d = decode(Bytes(file.begin(), file.begin() + static_cast<long>(cut)));

@@ -8,8 +8,8 @@ namespace {
 
 constexpr EasedOscillator RISING{0.0f, 0.0375f, 0.075f, 0.1125f, 0.15f, 0.00005, OscillatorOrder::RisingFirst, 0};
 constexpr EasedOscillator FALLING{-0.3f, -0.1f, 0.0f, 0.1f, 0.3f, 0.00015, OscillatorOrder::FallingFirst, 0};
-constexpr EasedOscillator FALLING_FROM_1{-0.12f, -0.09f, -0.06f, -0.03f, 0.0f, 0.0001,
-                                         OscillatorOrder::FallingFirst, 1};
+constexpr EasedOscillator FALLING_FROM_1{-0.12f, -0.09f, -0.06f, -0.03f, 0.0f, 0.0001, OscillatorOrder::FallingFirst,
+                                         1};
 
 TEST(EasedOscillator, NumberingMapsPhasesToMotions) {
     EXPECT_EQ(RISING.kind(0), OscillatorPhase::RiseAccelerate);

@@ -13,7 +13,7 @@
 namespace {
 
 class SceneDraw : public OffscreenScene {
-protected:
+  protected:
     // White on top, black below: shows which way up a picture is drawn.
     SceneDraw() : OffscreenScene({255, 255, 255, 255, 0, 0, 0, 255}, 1, 2) {}
 

@@ -182,8 +182,7 @@ TEST(Snowflakes, TwinkleCancelsOverWholeChannelCycles) {
             flake.fall = 0.0f;
         }
         stepSnowGroup(3, snow);
-        if (frame > 100 && snow.channel(1).phase == 0 && snow.channel(2).phase == 0 &&
-            snow.channel(3).phase == 0) {
+        if (frame > 100 && snow.channel(1).phase == 0 && snow.channel(2).phase == 0 && snow.channel(3).phase == 0) {
             break;
         }
     }

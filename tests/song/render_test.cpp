@@ -80,7 +80,7 @@ TEST(WhitepineSong, OnePassLastsWhatThePlanSays) {
 
 // One pass of the song and two seconds into the next, at unity volume.
 class WhitepineRender : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         LoadedSong s;
         ASSERT_TRUE(s.loaded);

@@ -1,7 +1,7 @@
 // The song as the composer writes it: the committed file is reproducible, and
 // the module uses what it is meant to show off.
-#include "tools/compose_song/notation.h"
 #include "tools/compose_song/score.h"
+#include "tools/compose_song/notation.h"
 #include "tools/xm_writer/xm_writer.h"
 
 #include <gtest/gtest.h>
@@ -87,8 +87,8 @@ TEST(Notation, NoteNames) {
 
 TEST(Notation, PhraseTokensBecomeCells) {
     PatternGrid g(8, 2);
-    const PhraseStyle style{.instrument = 3, .volume = vol(40), .slideSpeed = 0x11, .vibrato = 0x22, .fall = 0x33,
-                            .fade = 0x44};
+    const PhraseStyle style{
+        .instrument = 3, .volume = vol(40), .slideSpeed = 0x11, .vibrato = 0x22, .fall = 0x33, .fade = 0x44};
     EXPECT_EQ(write_phrase(g, 1, 0, style, "D5 ~ | E5/ \\ . > ^ F5~"), 8);
     EXPECT_EQ(g.at(0, 1).note, note("D5"));
     EXPECT_EQ(g.at(0, 1).instrument, 3);

@@ -1,6 +1,6 @@
+#include "text/glyph_map.h"
 #include "image/asset_paths.h"
 #include "text/dancing_text.h"
-#include "text/glyph_map.h"
 #include "text/greetings_text.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <set>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -45,23 +45,48 @@ TEST(GlyphMap, EveryPrintableCharacterButNumberAndDollarSignHasItsOwnPicture) {
     EXPECT_EQ(glyphPosition(static_cast<char>(0xE9)), -1);
 }
 
-std::string pathOf(int entry) {
-    return assets::texturePaths()[static_cast<std::size_t>(entry)];
-}
+std::string pathOf(int entry) { return assets::texturePaths()[static_cast<std::size_t>(entry)]; }
 
 TEST(GlyphMap, EntriesNameThePicturesOfTheLoadOrder) {
     const std::pair<char, const char*> pictures[] = {
-        {'0', "0.png"}, {'9', "9.png"}, {'5', "A.png"}, {'A', "A.png"}, {'Z', "Z.png"}, {'a', "lc_A.png"},
-        {'i', "lc_I.png"}, {'z', "lc_Z.png"},
-        {'&', "andsymbol.png"}, {'*', "asterisksymbol.png"}, {'@', "atsymbol.png"}, {'\\', "backslash.png"},
-        {' ', "blank.png"}, {'}', "closecurlybracket.png"}, {')', "closeparenthesissymbol.png"},
-        {']', "closesquarebracket.png"}, {',', "commasymbol.png"}, {'-', "dashsymbol.png"}, {'.', "dotsymbol.png"},
-        {'"', "doublecommasymbol.png"}, {':', "doubledotsymbol.png"}, {'=', "equalsymbol.png"},
-        {'!', "exclamationmark.png"}, {'/', "forwardslashsymbol.png"}, {'`', "inverteduppercommasymbol.png"},
-        {'_', "lowerdashsymbol.png"}, {'>', "majorsymbol.png"}, {'<', "minorsymbol.png"},
-        {'{', "opencurlybracket.png"}, {'(', "openparenthesissymbol.png"}, {'[', "opensquarebracket.png"},
-        {'%', "percentagesymbol.png"}, {'|', "pipesymbol.png"}, {'+', "plussymbol.png"}, {'?', "questionmark.png"},
-        {';', "semicolonsymbol.png"}, {'\'', "uppercommasymbol.png"}, {'^', "upwardarrowsymbol.png"},
+        {'0', "0.png"},
+        {'9', "9.png"},
+        {'5', "A.png"},
+        {'A', "A.png"},
+        {'Z', "Z.png"},
+        {'a', "lc_A.png"},
+        {'i', "lc_I.png"},
+        {'z', "lc_Z.png"},
+        {'&', "andsymbol.png"},
+        {'*', "asterisksymbol.png"},
+        {'@', "atsymbol.png"},
+        {'\\', "backslash.png"},
+        {' ', "blank.png"},
+        {'}', "closecurlybracket.png"},
+        {')', "closeparenthesissymbol.png"},
+        {']', "closesquarebracket.png"},
+        {',', "commasymbol.png"},
+        {'-', "dashsymbol.png"},
+        {'.', "dotsymbol.png"},
+        {'"', "doublecommasymbol.png"},
+        {':', "doubledotsymbol.png"},
+        {'=', "equalsymbol.png"},
+        {'!', "exclamationmark.png"},
+        {'/', "forwardslashsymbol.png"},
+        {'`', "inverteduppercommasymbol.png"},
+        {'_', "lowerdashsymbol.png"},
+        {'>', "majorsymbol.png"},
+        {'<', "minorsymbol.png"},
+        {'{', "opencurlybracket.png"},
+        {'(', "openparenthesissymbol.png"},
+        {'[', "opensquarebracket.png"},
+        {'%', "percentagesymbol.png"},
+        {'|', "pipesymbol.png"},
+        {'+', "plussymbol.png"},
+        {'?', "questionmark.png"},
+        {';', "semicolonsymbol.png"},
+        {'\'', "uppercommasymbol.png"},
+        {'^', "upwardarrowsymbol.png"},
         {'~', "wavesymbol.png"},
     };
     for (const auto& [c, file] : pictures) {
@@ -76,9 +101,7 @@ TEST(GlyphMap, EntriesNameThePicturesOfTheLoadOrder) {
     EXPECT_NE(glyphEntry(FONT_SET, glyphPosition('5')), glyphEntry(FONT_SET, glyphPosition('A')));
 }
 
-constexpr int entryOf(GlyphSet set, char c) {
-    return glyphEntry(set, glyphPosition(c));
-}
+constexpr int entryOf(GlyphSet set, char c) { return glyphEntry(set, glyphPosition(c)); }
 
 TEST(DancingText, IsTheMessageInTheLargeFontWithTheIconTwice) {
     ASSERT_EQ(DANCING_GLYPHS.size(), 466u);

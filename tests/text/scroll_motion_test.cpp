@@ -23,9 +23,7 @@ struct Text {
 const Text GREETINGS{"greetings", GREETINGS_START, &GREETINGS_MOTION, GREETINGS_ROW, GREETINGS_GLYPH_COUNT, 5812, 12};
 const Text DANCING{"dancing", DANCING_START, &DANCING_MOTION, DANCING_ROW, DANCING_GLYPH_COUNT, 8914, 20};
 
-void PrintTo(const Text& text, std::ostream* out) {
-    *out << text.name;
-}
+void PrintTo(const Text& text, std::ostream* out) { *out << text.name; }
 
 // The state before each frame's step, frames 0 .. count - 1, plus the state after the last.
 std::vector<ScrollTextState> run(const Text& text, int count) {

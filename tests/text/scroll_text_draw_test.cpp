@@ -1,10 +1,10 @@
 // Both texts drawn offscreen with plain white glyphs, to see where each glyph
 // lands: the line's sway, the glyph's own x, the scroll, its group's bob and
 // the turn about its own centre.
+#include "text/scroll_text_draw.h"
 #include "scene/scene.h"
 #include "tests/offscreen/offscreen_scene.h"
 #include "text/scroll_motion.h"
-#include "text/scroll_text_draw.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 namespace {
 
 class ScrollTextDraw : public OffscreenScene {
-protected:
+  protected:
     ScrollTextDraw() : OffscreenScene({255, 255, 255, 255}, 1, 1) {}
 
     // Whether the pixel at (x, y) in window coordinates (-1 to 1, y up) is lit.
@@ -34,7 +34,7 @@ TEST_F(ScrollTextDraw, DancingGlyphsSitOneAdvanceApartAndBobByGroup) {
     const ScrollTextState drawn = scene.dancing;
     scene.drawDancingText();
 
-    EXPECT_TRUE(litAt(-0.8f, 0.0f));   // glyph 0 at -0.7 - 0.1
+    EXPECT_TRUE(litAt(-0.8f, 0.0f));  // glyph 0 at -0.7 - 0.1
     EXPECT_TRUE(litAt(-0.94f, 0.14f));
     EXPECT_FALSE(litAt(-0.8f, 0.17f));
     EXPECT_FALSE(litAt(-0.97f, 0.0f));

@@ -11,9 +11,9 @@
 using assets::texturePaths;
 
 TEST(AssetPaths, SinglePicturesComeFirstInLoadOrder) {
-    const char* expected[] = {"RC\\font_icon\\Qorv.png", "RC\\Flake_1.png", "RC\\Flake_2.png", "RC\\Flake_3.png",
-                              "RC\\Flake_4.png",         "RC\\Flake_5.png", "RC\\Main.png",    "RC\\HUG.png",
-                              "RC\\BG.png",              "RC\\FG.png"};
+    const char* expected[] = {
+        "RC\\font_icon\\Qorv.png", "RC\\Flake_1.png", "RC\\Flake_2.png", "RC\\Flake_3.png", "RC\\Flake_4.png",
+        "RC\\Flake_5.png",         "RC\\Main.png",    "RC\\HUG.png",     "RC\\BG.png",      "RC\\FG.png"};
     for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(texturePaths()[i], expected[i]) << i;
 }
 

@@ -73,7 +73,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class TextureTable : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         gl = GlRecord{};
         previous_ = fs::current_path();
@@ -91,7 +91,7 @@ protected:
 
     std::uint32_t names_[assets::TEXTURE_COUNT] = {};
 
-private:
+  private:
     fs::path previous_, scratch_;
 };
 

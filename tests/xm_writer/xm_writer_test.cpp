@@ -63,10 +63,10 @@ TEST(XmWriter, FullHeaderPadsTheOrderTable) {
 
 TEST(XmWriter, PacksCellsByPresence) {
     const std::vector<XmCell> cells = {
-        {},                                   // nothing: one flag byte
-        {49, 2, 0x40, 0x0F, 0x03},            // everything: five plain bytes
-        {XM_KEY_OFF, 0, 0, 0x0C, 0},          // note and effect
-        {0, 0, 0, 0, 0x20},                   // parameter alone
+        {},                           // nothing: one flag byte
+        {49, 2, 0x40, 0x0F, 0x03},    // everything: five plain bytes
+        {XM_KEY_OFF, 0, 0, 0x0C, 0},  // note and effect
+        {0, 0, 0, 0, 0x20},           // parameter alone
     };
     const Bytes expected = {0x80, 49, 2, 0x40, 0x0F, 0x03, 0x89, 97, 0x0C, 0x90, 0x20};
     EXPECT_EQ(xm_pack_cells(cells), expected);
@@ -169,9 +169,9 @@ TEST(XmWriter, InstrumentWithEnvelopesAndSamples) {
     EXPECT_EQ(le32(b, at + 29), 40u);
     EXPECT_EQ(b[at + 33], 0);
     EXPECT_EQ(b[at + 34], 1);
-    EXPECT_EQ(le16(b, at + 129 + 4), 10u);      // second volume point tick
-    EXPECT_EQ(le16(b, at + 129 + 10), 0u);      // third volume point value
-    EXPECT_EQ(le16(b, at + 177 + 6), 50u);      // second panning point value
+    EXPECT_EQ(le16(b, at + 129 + 4), 10u);  // second volume point tick
+    EXPECT_EQ(le16(b, at + 129 + 10), 0u);  // third volume point value
+    EXPECT_EQ(le16(b, at + 177 + 6), 50u);  // second panning point value
     const Bytes tail(b.begin() + at + 225, b.begin() + at + 241);
     EXPECT_EQ(tail, (Bytes{3, 2, 1, 0, 1, 0, 0, 0, 7, 1, 1, 2, 3, 4, 0x34, 0x12}));
 

@@ -3,8 +3,8 @@
 #include "app/frame.h"
 #include "platform/platform.h"
 #include "scene/scene_dump.h"
-#include "tools/png_writer/png_writer.h"
 #include "tools/capture/frame_pixels.h"
+#include "tools/png_writer/png_writer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -93,7 +93,7 @@ std::string framePath(const std::filesystem::path& directory, unsigned frame) {
 
 // The demo's frames, drawn offscreen one after another.
 class Renderer {
-public:
+  public:
     bool open() {
         const platform::OpenResult opened = platform::openWindow("capture", FRAME_SIZE, FRAME_SIZE);
         if (opened.window == nullptr) {
@@ -114,7 +114,7 @@ public:
     void present() { platform::swapBuffers(window_); }
     const Scene& scene() const { return scene_; }
 
-private:
+  private:
     platform::Window* window_ = nullptr;
     Scene scene_;
     LoopState loop_;

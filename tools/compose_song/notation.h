@@ -41,11 +41,11 @@ struct PatternGrid {
 // How a phrase's tokens turn into effects.
 struct PhraseStyle {
     uint8_t instrument;
-    uint8_t volume = 0;        // volume column on each note; 0 keeps the default
+    uint8_t volume = 0;         // volume column on each note; 0 keeps the default
     uint8_t slideSpeed = 0x20;  // tone portamento speed
-    uint8_t vibrato = 0x64;    // vibrato speed and depth
-    uint8_t fall = 0x08;       // portamento down speed
-    uint8_t fade = 0x04;       // volume slide down speed
+    uint8_t vibrato = 0x64;     // vibrato speed and depth
+    uint8_t fall = 0x08;        // portamento down speed
+    uint8_t fade = 0x04;        // volume slide down speed
 };
 
 // Tokens, one per row from `firstRow`, separated by spaces ('|' is ignored):

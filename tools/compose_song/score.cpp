@@ -87,31 +87,32 @@ void beat(PatternGrid& p, int bar) {
 
 void drums(PatternGrid& p, Drums style) {
     switch (style) {
-    case Drums::NONE:
-        return;
-    case Drums::HATS:
-        hats(p, 0, BARS, 56, 40);
-        return;
-    case Drums::SPARSE:
-        hats(p, 0, BARS, 52, 34);
-        hit(p, 0, KICK_CH, KICK, 56);
-        hit(p, 2 * BAR, KICK_CH, KICK, 48);
-        return;
-    case Drums::BEAT:
-    case Drums::BEAT_FILL:
-    case Drums::BEAT_DROP:
-        hats(p, 0, style == Drums::BEAT_DROP ? BARS - 1 : BARS, 64, 44);
-        for (int bar = 0; bar < (style == Drums::BEAT_DROP ? BARS - 1 : BARS); ++bar) beat(p, bar);
-        if (style == Drums::BEAT_FILL)
-            for (int row = 13; row < BAR; ++row) hit(p, (BARS - 1) * BAR + row, SNARE_CH, SNARE, 40 + 8 * (row - 13));
-        if (style == Drums::BEAT_DROP) hit(p, (BARS - 1) * BAR, KICK_CH, KICK, 56);
-        return;
-    case Drums::BUILD:
-        // Snare eighths, then sixteenths, swelling into the return.
-        for (int row = 2 * BAR; row < 3 * BAR; row += 2) hit(p, row, SNARE_CH, SNARE, 16 + (row - 2 * BAR));
-        for (int row = 3 * BAR; row < ROWS; ++row) hit(p, row, SNARE_CH, SNARE, 32 + (row - 3 * BAR) * 2);
-        for (int row = 2 * BAR; row < ROWS; row += 4) hit(p, row, KICK_CH, KICK, 36 + (row - 2 * BAR) / 2);
-        return;
+        case Drums::NONE:
+            return;
+        case Drums::HATS:
+            hats(p, 0, BARS, 56, 40);
+            return;
+        case Drums::SPARSE:
+            hats(p, 0, BARS, 52, 34);
+            hit(p, 0, KICK_CH, KICK, 56);
+            hit(p, 2 * BAR, KICK_CH, KICK, 48);
+            return;
+        case Drums::BEAT:
+        case Drums::BEAT_FILL:
+        case Drums::BEAT_DROP:
+            hats(p, 0, style == Drums::BEAT_DROP ? BARS - 1 : BARS, 64, 44);
+            for (int bar = 0; bar < (style == Drums::BEAT_DROP ? BARS - 1 : BARS); ++bar) beat(p, bar);
+            if (style == Drums::BEAT_FILL)
+                for (int row = 13; row < BAR; ++row)
+                    hit(p, (BARS - 1) * BAR + row, SNARE_CH, SNARE, 40 + 8 * (row - 13));
+            if (style == Drums::BEAT_DROP) hit(p, (BARS - 1) * BAR, KICK_CH, KICK, 56);
+            return;
+        case Drums::BUILD:
+            // Snare eighths, then sixteenths, swelling into the return.
+            for (int row = 2 * BAR; row < 3 * BAR; row += 2) hit(p, row, SNARE_CH, SNARE, 16 + (row - 2 * BAR));
+            for (int row = 3 * BAR; row < ROWS; ++row) hit(p, row, SNARE_CH, SNARE, 32 + (row - 3 * BAR) * 2);
+            for (int row = 2 * BAR; row < ROWS; row += 4) hit(p, row, KICK_CH, KICK, 36 + (row - 2 * BAR) / 2);
+            return;
     }
 }
 
@@ -126,7 +127,7 @@ void bass(PatternGrid& p, const Progression& chords, Bass style) {
         int octave;
         int volume;
     };
-    static constexpr Step DRIVE_STEPS[] = {{0, 0, 64}, {3, 0, 50}, {6, 0, 58}, {8, 1, 54},
+    static constexpr Step DRIVE_STEPS[] = {{0, 0, 64},  {3, 0, 50},  {6, 0, 58}, {8, 1, 54},
                                            {10, 0, 60}, {12, 0, 50}, {14, 1, 46}};
     for (int bar = 0; bar < p.rows / BAR; ++bar) {
         const uint8_t root = note(chords[bar % BARS]->bass);
@@ -409,14 +410,11 @@ std::vector<XmPattern> patterns() {
 
 const std::vector<OrderPlan>& whitepine_plan() {
     static const std::vector<OrderPlan> plan = {
-        {INTRO_DAWN, ROWS, MAIN_BPM},         {INTRO_PULSE, ROWS, MAIN_BPM},
-        {HOME_1, ROWS, MAIN_BPM},             {HOME_2, ROWS, MAIN_BPM},
-        {RISE_1, ROWS, MAIN_BPM},             {TURN_1, ROWS, MAIN_BPM},
-        {INTERLUDE_HOME, ROWS, MAIN_BPM},     {INTERLUDE_RISE, ROWS, MAIN_BPM},
-        {BREAK_LOOP, 3 * 2 * BAR, BREAK_BPM}, {BREAK_RISE, ROWS, BREAK_BPM},
-        {RETURN, ROWS, MAIN_BPM},             {HOME_2, ROWS, MAIN_BPM},
-        {RISE_1, ROWS, MAIN_BPM},             {TURN_1, ROWS, MAIN_BPM},
-        {OUTRO, ROWS, MAIN_BPM},
+        {INTRO_DAWN, ROWS, MAIN_BPM},     {INTRO_PULSE, ROWS, MAIN_BPM},    {HOME_1, ROWS, MAIN_BPM},
+        {HOME_2, ROWS, MAIN_BPM},         {RISE_1, ROWS, MAIN_BPM},         {TURN_1, ROWS, MAIN_BPM},
+        {INTERLUDE_HOME, ROWS, MAIN_BPM}, {INTERLUDE_RISE, ROWS, MAIN_BPM}, {BREAK_LOOP, 3 * 2 * BAR, BREAK_BPM},
+        {BREAK_RISE, ROWS, BREAK_BPM},    {RETURN, ROWS, MAIN_BPM},         {HOME_2, ROWS, MAIN_BPM},
+        {RISE_1, ROWS, MAIN_BPM},         {TURN_1, ROWS, MAIN_BPM},         {OUTRO, ROWS, MAIN_BPM},
     };
     return plan;
 }

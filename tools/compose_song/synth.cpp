@@ -16,7 +16,7 @@ constexpr double MIDDLE_C = 261.6255653005986;
 
 // A small deterministic noise source, so every run writes the same bytes.
 class Noise {
-public:
+  public:
     explicit Noise(uint32_t seed) : state_(seed) {}
     double next() {
         state_ ^= state_ << 13;
@@ -25,7 +25,7 @@ public:
         return static_cast<double>(state_) / 2147483648.0 - 1.0;
     }
 
-private:
+  private:
     uint32_t state_;
 };
 
@@ -34,8 +34,7 @@ std::vector<int16_t> quantise(const std::vector<double>& signal, double peak) {
     double largest = 1e-12;
     for (double v : signal) largest = std::max(largest, std::abs(v));
     std::vector<int16_t> out(signal.size());
-    for (size_t i = 0; i < signal.size(); ++i)
-        out[i] = static_cast<int16_t>(std::lround(signal[i] * peak / largest));
+    for (size_t i = 0; i < signal.size(); ++i) out[i] = static_cast<int16_t>(std::lround(signal[i] * peak / largest));
     return out;
 }
 

@@ -5,7 +5,9 @@
 namespace make_art {
 
 Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
+    : width_(width),
+      height_(height),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
       cr_(cairo_create(surface_)) {
     if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot create a drawing surface");
 }
@@ -26,9 +28,7 @@ std::vector<std::uint8_t> Canvas::rgba() const {
         for (int x = 0; x < width_; ++x) {
             const std::uint32_t p = row[x];  // premultiplied ARGB in native order
             const std::uint32_t a = p >> 24;
-            auto straight = [a](std::uint32_t c) {
-                return static_cast<std::uint8_t>(a ? (c * 255 + a / 2) / a : 0);
-            };
+            auto straight = [a](std::uint32_t c) { return static_cast<std::uint8_t>(a ? (c * 255 + a / 2) / a : 0); };
             out.push_back(straight((p >> 16) & 0xFF));
             out.push_back(straight((p >> 8) & 0xFF));
             out.push_back(straight(p & 0xFF));
@@ -39,8 +39,7 @@ std::vector<std::uint8_t> Canvas::rgba() const {
 }
 
 void set_colour(cairo_t* cr, std::uint32_t rgb, double alpha) {
-    cairo_set_source_rgba(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0,
-                          alpha);
+    cairo_set_source_rgba(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, alpha);
 }
 
 void add_stop(cairo_pattern_t* pattern, double offset, std::uint32_t rgb, double alpha) {

@@ -13,7 +13,7 @@ namespace make_art {
 inline constexpr double pi = std::numbers::pi;
 
 class Canvas {
-public:
+  public:
     Canvas(int width, int height);
     ~Canvas();
     Canvas(const Canvas&) = delete;
@@ -26,7 +26,7 @@ public:
     // Straight (not premultiplied) 8-bit RGBA, rows top to bottom.
     std::vector<std::uint8_t> rgba() const;
 
-private:
+  private:
     int width_;
     int height_;
     cairo_surface_t* surface_;
@@ -39,12 +39,12 @@ void add_stop(cairo_pattern_t* pattern, double offset, std::uint32_t rgb, double
 
 // A small fixed-seed generator, so every run scatters stars and trees the same way.
 class Random {
-public:
+  public:
     explicit Random(std::uint32_t seed) : state_(seed ? seed : 1) {}
     double next();  // in [0, 1)
     double between(double lo, double hi) { return lo + (hi - lo) * next(); }
 
-private:
+  private:
     std::uint32_t state_;
 };
 

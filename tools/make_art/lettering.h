@@ -9,7 +9,7 @@
 namespace make_art {
 
 class Lettering {
-public:
+  public:
     explicit Lettering(const std::string& fontDirectory);
     ~Lettering();
     Lettering(const Lettering&) = delete;
@@ -19,7 +19,7 @@ public:
     void use_bold(cairo_t* cr, double size) const;
     void use_condensed_bold(cairo_t* cr, double size) const;
 
-private:
+  private:
     void release();
 
     void* library_;  // FreeType's library handle, kept opaque to spare users its headers

@@ -125,7 +125,8 @@ void paint_logo(Canvas& canvas, const Lettering& fonts) {
     cairo_fill(cr);
     cairo_restore(cr);
 
-    const double glints[][3] = {{40, capTop + 4, 7}, {178, capTop + 2, 9}, {318, capTop + 6, 6}, {262, baseline - 6, 5}};
+    const double glints[][3] = {
+        {40, capTop + 4, 7}, {178, capTop + 2, 9}, {318, capTop + 6, 6}, {262, baseline - 6, 5}};
     for (const auto& g : glints) sparkle(cr, g[0], g[1], g[2]);
 
     cairo_path_destroy(letters);

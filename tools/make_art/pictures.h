@@ -5,8 +5,8 @@
 
 namespace make_art {
 
-void paint_background(Canvas& canvas);  // BG.png: the valley at dusk
-void paint_foreground(Canvas& canvas);  // FG.png: drifts and pines along the bottom edge
+void paint_background(Canvas& canvas);         // BG.png: the valley at dusk
+void paint_foreground(Canvas& canvas);         // FG.png: drifts and pines along the bottom edge
 void paint_flake(Canvas& canvas, int number);  // Flake_1 .. Flake_5
 
 class Lettering;

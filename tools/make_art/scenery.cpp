@@ -27,8 +27,7 @@ void ridge_path(cairo_t* cr, const Ridge& ridge, double width, double bottom) {
 }
 
 // A snowy pine: stacked drooping tiers, dark needles, snow resting on the upper slope of every tier.
-void draw_pine(cairo_t* cr, double x, double base, double height, std::uint32_t needles, double snow,
-               Random& random) {
+void draw_pine(cairo_t* cr, double x, double base, double height, std::uint32_t needles, double snow, Random& random) {
     const int tiers = height < 20 ? 3 : (height < 60 ? 5 : 7);
     const double width = height * random.between(0.34, 0.42);
     const double trunk = height * 0.08;
@@ -203,14 +202,38 @@ void paint_background(Canvas& canvas) {
     draw_moon(cr, w * 0.74, h * 0.2, w * 0.055);
 
     const HillLayer layers[] = {
-        {{h * 0.6, {{14, 1.3, 0.4}, {7, 3.1, 2.0}, {3, 7.0, 1.0}}}, 0x8390c4, 0x5d6aa0, 0x3c4678, 0.25, {6, 11},
-         70, 11},
-        {{h * 0.67, {{11, 0.9, 2.6}, {6, 2.3, 0.7}, {2, 6.0, 3.0}}}, 0xa6b1e0, 0x7884bb, 0x28325e, 0.4, {10, 20},
-         45, 23},
-        {{h * 0.76, {{13, 0.7, 4.1}, {5, 1.9, 1.2}, {2, 5.0, 0.3}}}, 0xcdd6f6, 0x97a3d3, 0x1a2448, 0.6, {22, 42},
-         22, 37},
-        {{h * 0.88, {{10, 0.5, 1.0}, {6, 1.4, 3.3}, {2, 4.0, 2.2}}}, 0xeef2ff, 0xb3bde4, 0x0f1733, 0.8, {48, 80},
-         8, 53},
+        {{h * 0.6, {{14, 1.3, 0.4}, {7, 3.1, 2.0}, {3, 7.0, 1.0}}},
+         0x8390c4,
+         0x5d6aa0,
+         0x3c4678,
+         0.25,
+         {6, 11},
+         70,
+         11},
+        {{h * 0.67, {{11, 0.9, 2.6}, {6, 2.3, 0.7}, {2, 6.0, 3.0}}},
+         0xa6b1e0,
+         0x7884bb,
+         0x28325e,
+         0.4,
+         {10, 20},
+         45,
+         23},
+        {{h * 0.76, {{13, 0.7, 4.1}, {5, 1.9, 1.2}, {2, 5.0, 0.3}}},
+         0xcdd6f6,
+         0x97a3d3,
+         0x1a2448,
+         0.6,
+         {22, 42},
+         22,
+         37},
+        {{h * 0.88, {{10, 0.5, 1.0}, {6, 1.4, 3.3}, {2, 4.0, 2.2}}},
+         0xeef2ff,
+         0xb3bde4,
+         0x0f1733,
+         0.8,
+         {48, 80},
+         8,
+         53},
     };
     draw_mist(cr, w, h * 0.62, 16, 0.25);
     draw_hill(cr, layers[0], w, h);
@@ -229,8 +252,8 @@ void paint_foreground(Canvas& canvas) {
     struct Stand {
         double x, height;
     };
-    const Stand pines[] = {{-14, 235}, {40, 170}, {88, 105}, {140, 52}, {372, 58}, {425, 120}, {470, 185},
-                           {520, 240}, {250, 34}, {205, 28}};
+    const Stand pines[] = {{-14, 235}, {40, 170},  {88, 105},  {140, 52}, {372, 58},
+                           {425, 120}, {470, 185}, {520, 240}, {250, 34}, {205, 28}};
     for (const Stand& p : pines) draw_pine(cr, p.x, h - 30, p.height, 0x0a1022, 0.9, random);
 
     const Ridge drifts[] = {

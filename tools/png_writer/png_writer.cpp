@@ -9,14 +9,11 @@ namespace pngwrite {
 
 namespace {
 
-void put_be32(Bytes& out, uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<uint8_t>(value >> shift));
+void put_be32(Bytes& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-int paeth(int a, int b, int c)
-{
+int paeth(int a, int b, int c) {
     const int p = a + b - c;
     const int pa = std::abs(p - a);
     const int pb = std::abs(p - b);
@@ -24,21 +21,24 @@ int paeth(int a, int b, int c)
     return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-uint32_t channels(uint8_t colourType)
-{
+uint32_t channels(uint8_t colourType) {
     switch (colourType) {
-    case 0: return 1;
-    case 2: return 3;
-    case 4: return 2;
-    case 6: return 4;
-    default: throw std::invalid_argument("colour type without channels");
+        case 0:
+            return 1;
+        case 2:
+            return 3;
+        case 4:
+            return 2;
+        case 6:
+            return 4;
+        default:
+            throw std::invalid_argument("colour type without channels");
     }
 }
 
 }  // namespace
 
-Bytes zlib_compress(const Bytes& raw, int level, int strategy)
-{
+Bytes zlib_compress(const Bytes& raw, int level, int strategy) {
     z_stream stream{};
     if (deflateInit2(&stream, level, Z_DEFLATED, 15, 8, strategy) != Z_OK)
         throw std::runtime_error("deflateInit2 failed");
@@ -49,14 +49,12 @@ Bytes zlib_compress(const Bytes& raw, int level, int strategy)
     stream.avail_out = static_cast<uInt>(out.size());
     const int result = deflate(&stream, Z_FINISH);
     deflateEnd(&stream);
-    if (result != Z_STREAM_END)
-        throw std::runtime_error("deflate did not finish");
+    if (result != Z_STREAM_END) throw std::runtime_error("deflate did not finish");
     out.resize(stream.total_out);
     return out;
 }
 
-Bytes chunk(const std::string& type, const Bytes& data)
-{
+Bytes chunk(const std::string& type, const Bytes& data) {
     Bytes out;
     out.reserve(12 + data.size());
     put_be32(out, static_cast<uint32_t>(data.size()));
@@ -71,8 +69,7 @@ Bytes chunk(const std::string& type, const Bytes& data)
     return out;
 }
 
-Bytes ihdr_data(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType, uint8_t interlace)
-{
+Bytes ihdr_data(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType, uint8_t interlace) {
     Bytes out;
     put_be32(out, width);
     put_be32(out, height);
@@ -80,17 +77,14 @@ Bytes ihdr_data(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colou
     return out;
 }
 
-Bytes png_file(const std::vector<Bytes>& chunks)
-{
+Bytes png_file(const std::vector<Bytes>& chunks) {
     Bytes out = {137, 80, 78, 71, 13, 10, 26, 10};
-    for (const Bytes& c : chunks)
-        out.insert(out.end(), c.begin(), c.end());
+    for (const Bytes& c : chunks) out.insert(out.end(), c.begin(), c.end());
     return out;
 }
 
 Bytes filter_rows(const Bytes& pixels, uint32_t width, uint32_t height, uint32_t bitsPerPixel,
-                  const std::vector<int>& filterPerRow)
-{
+                  const std::vector<int>& filterPerRow) {
     const size_t rowSize = (size_t{width} * bitsPerPixel + 7) / 8;
     const size_t step = bitsPerPixel < 8 ? 1 : bitsPerPixel / 8;
     Bytes out;
@@ -103,8 +97,7 @@ Bytes filter_rows(const Bytes& pixels, uint32_t width, uint32_t height, uint32_t
         long bestCost = -1;
         int bestType = 0;
         for (int type = 0; type <= 4; ++type) {
-            if (wanted >= 0 && type != wanted)
-                continue;
+            if (wanted >= 0 && type != wanted) continue;
             long cost = 0;
             for (size_t i = 0; i < rowSize; ++i) {
                 const int a = i >= step ? row[i - step] : 0;
@@ -126,9 +119,8 @@ Bytes filter_rows(const Bytes& pixels, uint32_t width, uint32_t height, uint32_t
     return out;
 }
 
-Bytes encode_png(const Bytes& pixels, uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType,
-                 int filter, int level)
-{
+Bytes encode_png(const Bytes& pixels, uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType, int filter,
+                 int level) {
     const uint32_t bitsPerPixel = bitDepth * channels(colourType);
     const Bytes scanlines = filter_rows(pixels, width, height, bitsPerPixel, std::vector<int>(height, filter));
     return png_file({

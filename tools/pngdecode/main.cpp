@@ -25,40 +25,33 @@ const char* const USAGE =
     "Exit status: 0 when every file got its row, whatever its errors; 2 on a\n"
     "usage error.\n";
 
-int usage_error(const std::string& message)
-{
+int usage_error(const std::string& message) {
     std::fprintf(stderr, "pngdecode: %s (try --help)\n", message.c_str());
     return 2;
 }
 
 // Best time of `repeat` decodes of the file from memory, or "-" when the
 // file cannot be read.
-std::string best_microseconds(const std::string& path, long repeat)
-{
+std::string best_microseconds(const std::string& path, long repeat) {
     std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return "-";
+    if (!file) return "-";
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (bytes.size() > UINT32_MAX)
-        return "-";
+    if (bytes.size() > UINT32_MAX) return "-";
     auto best = std::chrono::steady_clock::duration::max();
     for (long i = 0; i < repeat; ++i) {
         const auto start = std::chrono::steady_clock::now();
         PngImage* image = png_new_from_bytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        if (image != nullptr)
-            png_decode(image);
+        if (image != nullptr) png_decode(image);
         png_free(image);
         const auto elapsed = std::chrono::steady_clock::now() - start;
-        if (elapsed < best)
-            best = elapsed;
+        if (elapsed < best) best = elapsed;
     }
     return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(best).count());
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     long repeat = 0;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
@@ -68,8 +61,7 @@ int main(int argc, char** argv)
             return 0;
         }
         if (arg == "--repeat") {
-            if (i + 1 >= argc)
-                return usage_error("--repeat needs a count");
+            if (i + 1 >= argc) return usage_error("--repeat needs a count");
             char* end = nullptr;
             repeat = std::strtol(argv[++i], &end, 10);
             if (*argv[i] == '\0' || *end != '\0' || repeat < 1 || repeat > 1000000)
@@ -80,14 +72,12 @@ int main(int argc, char** argv)
             files.push_back(arg);
         }
     }
-    if (files.empty())
-        return usage_error("no files given");
+    if (files.empty()) return usage_error("no files given");
 
     std::printf("%s%s\n", DECODE_ROW_HEADER, repeat > 0 ? "\tbest_us" : "");
     for (const std::string& path : files) {
         std::string row = decode_row(path);
-        if (repeat > 0)
-            row += '\t' + best_microseconds(path, repeat);
+        if (repeat > 0) row += '\t' + best_microseconds(path, repeat);
         std::printf("%s\n", row.c_str());
     }
     return 0;

@@ -16,8 +16,7 @@ constexpr std::array<uint32_t, 64> ROUND_CONSTANTS = {
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
 };
 
-void compress(std::array<uint32_t, 8>& state, const uint8_t* block)
-{
+void compress(std::array<uint32_t, 8>& state, const uint8_t* block) {
     uint32_t w[64];
     for (int i = 0; i < 16; ++i) {
         w[i] = uint32_t{block[4 * i]} << 24 | uint32_t{block[4 * i + 1]} << 16 | uint32_t{block[4 * i + 2]} << 8 |
@@ -43,38 +42,31 @@ void compress(std::array<uint32_t, 8>& state, const uint8_t* block)
         a = t1 + t2;
     }
     const uint32_t add[8] = {a, b, c, d, e, f, g, h};
-    for (int i = 0; i < 8; ++i)
-        state[i] += add[i];
+    for (int i = 0; i < 8; ++i) state[i] += add[i];
 }
 
 }  // namespace
 
-std::string sha256_hex(const uint8_t* data, size_t size)
-{
+std::string sha256_hex(const uint8_t* data, size_t size) {
     std::array<uint32_t, 8> state = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                      0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
     size_t done = 0;
-    for (; size - done >= 64; done += 64)
-        compress(state, data + done);
+    for (; size - done >= 64; done += 64) compress(state, data + done);
 
     // The tail, the 0x80 marker, zeros and the bit length fill one or two blocks.
     uint8_t tail[128] = {};
     const size_t rest = size - done;
-    for (size_t i = 0; i < rest; ++i)
-        tail[i] = data[done + i];
+    for (size_t i = 0; i < rest; ++i) tail[i] = data[done + i];
     tail[rest] = 0x80;
     const size_t tailSize = rest < 56 ? 64 : 128;
     const uint64_t bitLength = uint64_t{size} * 8;
-    for (int i = 0; i < 8; ++i)
-        tail[tailSize - 1 - i] = static_cast<uint8_t>(bitLength >> (8 * i));
-    for (size_t at = 0; at < tailSize; at += 64)
-        compress(state, tail + at);
+    for (int i = 0; i < 8; ++i) tail[tailSize - 1 - i] = static_cast<uint8_t>(bitLength >> (8 * i));
+    for (size_t at = 0; at < tailSize; at += 64) compress(state, tail + at);
 
     static constexpr char digits[] = "0123456789abcdef";
     std::string hex;
     for (uint32_t word : state) {
-        for (int shift = 28; shift >= 0; shift -= 4)
-            hex += digits[(word >> shift) & 0xF];
+        for (int shift = 28; shift >= 0; shift -= 4) hex += digits[(word >> shift) & 0xF];
     }
     return hex;
 }

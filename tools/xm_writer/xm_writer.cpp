@@ -44,8 +44,7 @@ void putEnvelopePoints(Bytes& out, const XmEnvelope& envelope) {
 }
 
 uint8_t pointCount(const XmEnvelope& envelope) {
-    return envelope.pointCountField.value_or(
-        static_cast<uint8_t>(std::min(envelope.points.size(), ENVELOPE_POINTS)));
+    return envelope.pointCountField.value_or(static_cast<uint8_t>(std::min(envelope.points.size(), ENVELOPE_POINTS)));
 }
 
 Bytes sampleData(const XmSample& sample) {
@@ -87,9 +86,9 @@ void putInstrument(Bytes& out, const XmInstrument& instrument) {
     put8(out, pointCount(instrument.panningEnvelope));
     const XmEnvelope& vol = instrument.volumeEnvelope;
     const XmEnvelope& pan = instrument.panningEnvelope;
-    for (uint8_t b : {vol.sustain, vol.loopStart, vol.loopEnd, pan.sustain, pan.loopStart, pan.loopEnd, vol.type,
-                      pan.type, instrument.vibratoType, instrument.vibratoSweep, instrument.vibratoDepth,
-                      instrument.vibratoRate})
+    for (uint8_t b :
+         {vol.sustain, vol.loopStart, vol.loopEnd, pan.sustain, pan.loopStart, pan.loopEnd, vol.type, pan.type,
+          instrument.vibratoType, instrument.vibratoSweep, instrument.vibratoDepth, instrument.vibratoRate})
         put8(out, b);
     put16(out, instrument.fadeout);
     fitTo(out, start, headerSize);

@@ -53,9 +53,9 @@ void show(const Status& status, bool inPlace) {
     const std::uint32_t levels = music::player_get_levels();
     const std::uint32_t ms = music::player_get_time();
     char line[160];
-    std::snprintf(line, sizeof line, "order %3u  row %3u   %2u:%02u.%u   volume %2u/%u%s",
-                  position >> 16, position & 0xFFFF, ms / 60000, ms / 1000 % 60, ms / 100 % 10, status.volume,
-                  TOP_VOLUME, status.paused ? "   paused" : "");
+    std::snprintf(line, sizeof line, "order %3u  row %3u   %2u:%02u.%u   volume %2u/%u%s", position >> 16,
+                  position & 0xFFFF, ms / 60000, ms / 1000 % 60, ms / 100 % 10, status.volume, TOP_VOLUME,
+                  status.paused ? "   paused" : "");
     if (inPlace) {
         // Back to the first of the three status lines and over them.
         std::printf("\x1b[3A\r%s\x1b[K\nL %s\x1b[K\nR %s\x1b[K\n", line, meter(levels >> 16).c_str(),

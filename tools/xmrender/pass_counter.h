@@ -12,7 +12,7 @@
 struct PassCounter {
     long passesLeft = 0;  // further passes to play after the first
     std::unordered_set<std::string> seen;
-    bool ended = false;   // the render stopped where the next pass would begin
+    bool ended = false;  // the render stopped where the next pass would begin
     std::int32_t endOrder = 0, endRow = 0;
 };
 

@@ -19,8 +19,7 @@
 
 namespace {
 
-constexpr const char* USAGE =
-    "usage: xmrender [--loops N | --seconds S] [--volume L] [--max-seconds M] SONG OUT.wav\n";
+constexpr const char* USAGE = "usage: xmrender [--loops N | --seconds S] [--volume L] [--max-seconds M] SONG OUT.wav\n";
 
 constexpr const char* HELP =
     "Renders an XM module to a 16-bit stereo 48000 Hz WAV file with the player's own mixing.\n"
@@ -156,7 +155,8 @@ int main(int argc, char** argv) {
     if (!timed) watch_passes(*player, counter);
     const double rate = platform::PCM_RATE;
     const auto maxFrames = static_cast<std::uint64_t>(options.maxSeconds * rate);
-    const std::uint64_t wanted = timed ? std::min(static_cast<std::uint64_t>(options.seconds * rate + 0.5), maxFrames) : maxFrames;
+    const std::uint64_t wanted =
+        timed ? std::min(static_cast<std::uint64_t>(options.seconds * rate + 0.5), maxFrames) : maxFrames;
     const bool tty = isatty(2);
 
     WavFile wav;
@@ -174,8 +174,9 @@ int main(int argc, char** argv) {
         wav_append(wav, out, take);
         frames += take;
         if (tty && blocks % 64 == 0) {
-            const double fraction = timed ? static_cast<double>(frames) / static_cast<double>(std::max<std::uint64_t>(wanted, 1))
-                                          : static_cast<double>(player->order) / player->song.length;
+            const double fraction =
+                timed ? static_cast<double>(frames) / static_cast<double>(std::max<std::uint64_t>(wanted, 1))
+                      : static_cast<double>(player->order) / player->song.length;
             show_progress(fraction, static_cast<double>(frames) / rate);
         }
     }
@@ -193,11 +194,13 @@ int main(int argc, char** argv) {
     if (counter.ended)
         how = ", ended where pass " + std::to_string(options.loops + 2) + " would begin (order " +
               std::to_string(counter.endOrder) + ", row " + std::to_string(counter.endRow) + ")";
-    else if (player->songEnded) how = ", song ended";
-    else if (!timed || frames >= maxFrames) how = ", stopped at the --max-seconds cap";
+    else if (player->songEnded)
+        how = ", song ended";
+    else if (!timed || frames >= maxFrames)
+        how = ", stopped at the --max-seconds cap";
     const music::Song& song = player->song;
-    std::printf("\"%s\": %d channels, %u patterns, %u instruments, %.2f s rendered, %.0fx realtime%s\n",
-                song.name, song.channelCount, song.patternCount, song.instrumentCount, seconds,
-                wall > 0 ? seconds / wall : 0.0, how.c_str());
+    std::printf("\"%s\": %d channels, %u patterns, %u instruments, %.2f s rendered, %.0fx realtime%s\n", song.name,
+                song.channelCount, song.patternCount, song.instrumentCount, seconds, wall > 0 ? seconds / wall : 0.0,
+                how.c_str());
     return 0;
 }
