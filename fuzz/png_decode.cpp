@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "image/big_endian.h"
 #include "image/png_image.h"
 
 namespace {
@@ -12,10 +13,6 @@ namespace {
 // Larger pictures only exercise the allocator and the clock, so they are left
 // out.
 constexpr uint64_t MAX_SCANLINE_BYTES = uint64_t{1} << 21;
-
-uint32_t read_be32(const uint8_t* bytes) {
-    return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
-}
 
 void check(bool condition) {
     if (!condition) __builtin_trap();

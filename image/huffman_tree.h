@@ -11,15 +11,13 @@ struct HuffmanTree {
     uint32_t entries[2 * N];
 };
 
-constexpr uint32_t TREE_OVERSUBSCRIBED = 245;
-
 // Builds the tree of the canonical code given by one length per symbol
 // (0 = unused, at most 15). Bit patterns no code reaches decode as symbol 0;
-// a code landing on an existing leaf is ignored. Returns 0, or
-// TREE_OVERSUBSCRIBED when the lengths need more nodes than the tree has or a
+// a code landing on an existing leaf is ignored. Returns false when the code
+// is over-subscribed: the lengths need more nodes than the tree has, or a
 // code runs through a leaf.
 template <uint32_t N>
-constexpr uint32_t build_huffman_tree(HuffmanTree<N>& tree, const uint32_t* lengths) {
+constexpr bool build_huffman_tree(HuffmanTree<N>& tree, const uint32_t* lengths) {
     constexpr uint32_t empty = 32767;
     constexpr uint32_t maxLength = 15;
 
@@ -38,7 +36,7 @@ constexpr uint32_t build_huffman_tree(HuffmanTree<N>& tree, const uint32_t* leng
         const uint32_t code = nextCode[length]++;
         uint32_t node = 0;
         for (uint32_t bit = length; bit-- > 0;) {
-            if (node > N - 2) return TREE_OVERSUBSCRIBED;
+            if (node > N - 2) return false;
             uint32_t& entry = tree.entries[2 * node + ((code >> bit) & 1)];
             const bool last = bit == 0;
             if (entry == empty) {
@@ -50,7 +48,7 @@ constexpr uint32_t build_huffman_tree(HuffmanTree<N>& tree, const uint32_t* leng
                     node = nodeCount;
                 }
             } else if (!last) {
-                if (entry < N) return TREE_OVERSUBSCRIBED;
+                if (entry < N) return false;
                 node = entry - N;
             }
         }
@@ -58,5 +56,5 @@ constexpr uint32_t build_huffman_tree(HuffmanTree<N>& tree, const uint32_t* leng
     for (uint32_t& entry : tree.entries) {
         if (entry == empty) entry = 0;
     }
-    return 0;
+    return true;
 }

@@ -12,36 +12,6 @@
 
 namespace {
 
-// Numbers naming each failed check (all Malformed).
-constexpr uint32_t ZLIB_TOO_SHORT = 647;
-constexpr uint32_t ZLIB_CHECK_VALUE = 653;
-constexpr uint32_t ZLIB_METHOD = 659;
-constexpr uint32_t ZLIB_DICTIONARY = 665;
-constexpr uint32_t BLOCK_HEADER_PAST_DATA = 616;
-constexpr uint32_t BLOCK_TYPE_3 = 626;
-constexpr uint32_t STORED_LENGTHS_PAST_DATA = 570;
-constexpr uint32_t STORED_LENGTHS_MISMATCH = 581;
-constexpr uint32_t STORED_OVERRUNS_OUTPUT = 586;
-constexpr uint32_t STORED_DATA_PAST_DATA = 592;
-constexpr uint32_t DYNAMIC_HEADER_PAST_DATA = 308;
-constexpr uint32_t SYMBOL_PAST_DATA = 278;
-constexpr uint32_t INVALID_NODE = 291;
-constexpr uint32_t REPEAT_WITHOUT_PREVIOUS = 350;
-constexpr uint32_t REPEAT_16_PAST_DATA = 356;
-constexpr uint32_t REPEAT_16_PAST_COUNT = 372;
-constexpr uint32_t REPEAT_17_PAST_DATA = 386;
-constexpr uint32_t REPEAT_17_PAST_COUNT = 397;
-constexpr uint32_t REPEAT_18_PAST_DATA = 412;
-constexpr uint32_t REPEAT_18_PAST_COUNT = 422;
-constexpr uint32_t CODE_LENGTH_SYMBOL = 433;
-constexpr uint32_t NO_END_OF_BLOCK = 439;
-constexpr uint32_t LITERAL_PAST_OUTPUT = 489;
-constexpr uint32_t LENGTH_EXTRA_PAST_DATA = 506;
-constexpr uint32_t DISTANCE_SYMBOL = 519;
-constexpr uint32_t DISTANCE_EXTRA_PAST_DATA = 530;
-constexpr uint32_t MATCH_PAST_OUTPUT = 541;
-constexpr uint32_t MATCH_BEFORE_START = 546;
-
 constexpr uint32_t LITERAL_SYMBOLS = 288;
 constexpr uint32_t DISTANCE_SYMBOLS = 32;
 constexpr uint32_t CODE_LENGTH_SYMBOLS = 19;
@@ -147,7 +117,8 @@ struct Inflater {
     uint32_t outSize;
     uint32_t outPos;
 
-    bool fail(uint32_t detail) {
+    // Every check of this step fails as Malformed.
+    bool fail(PngDetail detail) {
         png_fail(image, PngError::Malformed, detail);
         return false;
     }
@@ -162,7 +133,7 @@ struct Inflater {
         for (;;) {
             if (Checked && in.count == 0) {
                 in.refill();
-                if (in.count == 0) return fail(SYMBOL_PAST_DATA);
+                if (in.count == 0) return fail(PngDetail::SymbolPastData);
             }
             entry = tree.entries[2 * entry - 2 * N + static_cast<uint32_t>(in.bits & 1)];
             in.bits >>= 1;
@@ -172,12 +143,12 @@ struct Inflater {
                 return true;
             }
             if (entry >= 2 * N)  // node (entry - N) does not exist
-                return fail(INVALID_NODE);
+                return fail(PngDetail::InvalidNode);
         }
     }
 
     template <bool Checked>
-    bool read_bits(uint32_t n, uint32_t& value, uint32_t detail) {
+    bool read_bits(uint32_t n, uint32_t& value, PngDetail detail) {
         if constexpr (Checked) {
             return in.read(n, value) || fail(detail);
         } else {
@@ -193,7 +164,7 @@ struct Inflater {
         uint32_t symbol;
         if (!decode_symbol<Checked>(literals, symbol)) return false;
         if (symbol < END_OF_BLOCK) {
-            if (outPos >= outSize) return fail(LITERAL_PAST_OUTPUT);
+            if (outPos >= outSize) return fail(PngDetail::LiteralPastOutput);
             out[outPos++] = static_cast<uint8_t>(symbol);
             return true;
         }
@@ -205,17 +176,17 @@ struct Inflater {
             return true;
 
         uint32_t extra;
-        if (!read_bits<Checked>(LENGTH_EXTRA[symbol - 257], extra, LENGTH_EXTRA_PAST_DATA)) return false;
+        if (!read_bits<Checked>(LENGTH_EXTRA[symbol - 257], extra, PngDetail::LengthExtraPastData)) return false;
         const uint32_t length = LENGTH_BASE[symbol - 257] + extra;
 
         uint32_t distanceSymbol;
         if (!decode_symbol<Checked>(distances, distanceSymbol)) return false;
-        if (distanceSymbol > 29) return fail(DISTANCE_SYMBOL);
-        if (!read_bits<Checked>(DISTANCE_EXTRA[distanceSymbol], extra, DISTANCE_EXTRA_PAST_DATA)) return false;
+        if (distanceSymbol > 29) return fail(PngDetail::DistanceSymbol);
+        if (!read_bits<Checked>(DISTANCE_EXTRA[distanceSymbol], extra, PngDetail::DistanceExtraPastData)) return false;
         const uint32_t distance = DISTANCE_BASE[distanceSymbol] + extra;
 
-        if (outSize - outPos < length) return fail(MATCH_PAST_OUTPUT);
-        if (distance > outPos) return fail(MATCH_BEFORE_START);
+        if (outSize - outPos < length) return fail(PngDetail::MatchPastOutput);
+        if (distance > outPos) return fail(PngDetail::MatchBeforeStart);
         copy_match(distance, length);
         return true;
     }
@@ -264,13 +235,13 @@ struct Inflater {
     bool stored_block() {
         const size_t at = in.align_to_byte();
         const size_t available = static_cast<size_t>(in.end - in.begin) - at;
-        if (available < 4) return fail(STORED_LENGTHS_PAST_DATA);
+        if (available < 4) return fail(PngDetail::StoredLengthsPastData);
         const uint8_t* header = in.begin + at;
         const uint32_t length = header[0] | uint32_t{header[1]} << 8;
         const uint32_t complement = header[2] | uint32_t{header[3]} << 8;
-        if (length + complement != 0xFFFF) return fail(STORED_LENGTHS_MISMATCH);
-        if (outSize - outPos < length) return fail(STORED_OVERRUNS_OUTPUT);
-        if (available - 4 < length) return fail(STORED_DATA_PAST_DATA);
+        if (length + complement != 0xFFFF) return fail(PngDetail::StoredLengthsMismatch);
+        if (outSize - outPos < length) return fail(PngDetail::StoredOverrunsOutput);
+        if (available - 4 < length) return fail(PngDetail::StoredDataPastData);
         if (length > 0) std::memcpy(out + outPos, header + 4, length);
         outPos += length;
         in.restart_at(at + 4 + length);
@@ -282,17 +253,17 @@ struct Inflater {
         uint32_t distanceCount;
         uint32_t codeLengthCount;
         if (!in.read(5, literalCount) || !in.read(5, distanceCount) || !in.read(4, codeLengthCount))
-            return fail(DYNAMIC_HEADER_PAST_DATA);
+            return fail(PngDetail::DynamicHeaderPastData);
         literalCount += 257;
         distanceCount += 1;
         codeLengthCount += 4;
 
         uint32_t codeLengthLengths[CODE_LENGTH_SYMBOLS] = {};
         for (uint32_t i = 0; i < codeLengthCount; ++i) {
-            if (!in.read(3, codeLengthLengths[CODE_LENGTH_ORDER[i]])) return fail(DYNAMIC_HEADER_PAST_DATA);
+            if (!in.read(3, codeLengthLengths[CODE_LENGTH_ORDER[i]])) return fail(PngDetail::DynamicHeaderPastData);
         }
         CodeLengthTree codeLengthTree;
-        if (uint32_t detail = build_huffman_tree(codeLengthTree, codeLengthLengths)) return fail(detail);
+        if (!build_huffman_tree(codeLengthTree, codeLengthLengths)) return fail(PngDetail::TreeOversubscribed);
 
         uint32_t literalLengths[LITERAL_SYMBOLS] = {};
         uint32_t distanceLengths[DISTANCE_SYMBOLS] = {};
@@ -310,33 +281,33 @@ struct Inflater {
             }
             uint32_t value = 0;
             uint32_t repeat;
-            uint32_t pastCount;
+            PngDetail pastCount;
             if (symbol == 16) {
-                if (stored == 0) return fail(REPEAT_WITHOUT_PREVIOUS);
+                if (stored == 0) return fail(PngDetail::RepeatWithoutPrevious);
                 value = length_at(stored - 1);
-                if (!in.read(2, repeat)) return fail(REPEAT_16_PAST_DATA);
+                if (!in.read(2, repeat)) return fail(PngDetail::Repeat16PastData);
                 repeat += 3;
-                pastCount = REPEAT_16_PAST_COUNT;
+                pastCount = PngDetail::Repeat16PastCount;
             } else if (symbol == 17) {
-                if (!in.read(3, repeat)) return fail(REPEAT_17_PAST_DATA);
+                if (!in.read(3, repeat)) return fail(PngDetail::Repeat17PastData);
                 repeat += 3;
-                pastCount = REPEAT_17_PAST_COUNT;
+                pastCount = PngDetail::Repeat17PastCount;
             } else if (symbol == 18) {
-                if (!in.read(7, repeat)) return fail(REPEAT_18_PAST_DATA);
+                if (!in.read(7, repeat)) return fail(PngDetail::Repeat18PastData);
                 repeat += 11;
-                pastCount = REPEAT_18_PAST_COUNT;
+                pastCount = PngDetail::Repeat18PastCount;
             } else {
-                return fail(CODE_LENGTH_SYMBOL);
+                return fail(PngDetail::CodeLengthSymbol);
             }
             if (total - stored < repeat) return fail(pastCount);
             for (; repeat > 0; --repeat) length_at(stored++) = value;
         }
-        if (literalLengths[END_OF_BLOCK] == 0) return fail(NO_END_OF_BLOCK);
+        if (literalLengths[END_OF_BLOCK] == 0) return fail(PngDetail::NoEndOfBlock);
 
         LiteralTree literalTree;
-        if (uint32_t detail = build_huffman_tree(literalTree, literalLengths)) return fail(detail);
+        if (!build_huffman_tree(literalTree, literalLengths)) return fail(PngDetail::TreeOversubscribed);
         DistanceTree distanceTree;
-        if (uint32_t detail = build_huffman_tree(distanceTree, distanceLengths)) return fail(detail);
+        if (!build_huffman_tree(distanceTree, distanceLengths)) return fail(PngDetail::TreeOversubscribed);
         return decode_block(literalTree, distanceTree);
     }
 };
@@ -344,12 +315,12 @@ struct Inflater {
 }  // namespace
 
 PngError inflate(PngImage* image, uint8_t* out, uint32_t outSize, const uint8_t* in, uint32_t inSize) {
-    if (inSize < 2) return png_fail(image, PngError::Malformed, ZLIB_TOO_SHORT);
+    if (inSize < 2) return png_fail(image, PngError::Malformed, PngDetail::ZlibTooShort);
     const uint32_t cmf = in[0];
     const uint32_t flg = in[1];
-    if ((cmf * 256 + flg) % 31 != 0) return png_fail(image, PngError::Malformed, ZLIB_CHECK_VALUE);
-    if ((cmf & 0x0F) != 8 || (cmf & 0x80) != 0) return png_fail(image, PngError::Malformed, ZLIB_METHOD);
-    if ((flg & 0x20) != 0) return png_fail(image, PngError::Malformed, ZLIB_DICTIONARY);
+    if ((cmf * 256 + flg) % 31 != 0) return png_fail(image, PngError::Malformed, PngDetail::ZlibCheckValue);
+    if ((cmf & 0x0F) != 8 || (cmf & 0x80) != 0) return png_fail(image, PngError::Malformed, PngDetail::ZlibMethod);
+    if ((flg & 0x20) != 0) return png_fail(image, PngError::Malformed, PngDetail::ZlibDictionary);
 
     Inflater inflater{
         .image = image,
@@ -361,7 +332,7 @@ PngError inflate(PngImage* image, uint8_t* out, uint32_t outSize, const uint8_t*
     bool final = false;
     while (!final) {
         uint32_t header;
-        if (!inflater.in.read(3, header)) return png_fail(image, PngError::Malformed, BLOCK_HEADER_PAST_DATA);
+        if (!inflater.in.read(3, header)) return png_fail(image, PngError::Malformed, PngDetail::BlockHeaderPastData);
         final = (header & 1) != 0;
         bool ok = false;
         switch (header >> 1) {
@@ -375,7 +346,7 @@ PngError inflate(PngImage* image, uint8_t* out, uint32_t outSize, const uint8_t*
                 ok = inflater.dynamic_block();
                 break;
             default:
-                ok = inflater.fail(BLOCK_TYPE_3);
+                ok = inflater.fail(PngDetail::BlockType3);
                 break;
         }
         if (!ok) return image->error;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "image/big_endian.h"
 #include "image/inflate.h"
 #include "image/pixel_format.h"
 #include "image/png_image.h"
@@ -11,22 +12,6 @@
 
 namespace {
 
-constexpr uint32_t SOURCE_TOO_SHORT = 912;
-constexpr uint32_t BAD_SIGNATURE = 918;
-constexpr uint32_t FIRST_CHUNK_NOT_IHDR = 924;
-constexpr uint32_t NO_FORMAT = 937;
-constexpr uint32_t BAD_COMPRESSION_METHOD = 943;
-constexpr uint32_t BAD_FILTER_METHOD = 949;
-constexpr uint32_t INTERLACED = 955;
-constexpr uint32_t CHUNK_HEADER_PAST_END = 1007;
-constexpr uint32_t CHUNK_LENGTH_TOO_LARGE = 1014;
-constexpr uint32_t CHUNK_PAST_END = 1020;
-constexpr uint32_t CRITICAL_CHUNK = 1033;
-constexpr uint32_t NO_MEMORY_FOR_DATA = 1043;
-constexpr uint32_t SCANLINES_TOO_LARGE = 1066;
-constexpr uint32_t NO_MEMORY_FOR_SCANLINES = 1073;
-constexpr uint32_t NO_MEMORY_FOR_PIXELS = 1094;
-
 constexpr uint8_t SIGNATURE[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 constexpr uint32_t TYPE_IHDR = 0x49484452;
 constexpr uint32_t TYPE_IDAT = 0x49444154;
@@ -34,10 +19,6 @@ constexpr uint32_t TYPE_IEND = 0x49454E44;
 // Signature and a whole IHDR chunk (13 data bytes).
 constexpr uint32_t FIRST_CHUNK_OFFSET = 33;
 constexpr uint32_t CHUNK_OVERHEAD = 12;  // length, type and CRC
-
-uint32_t read_be32(const uint8_t* bytes) {
-    return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
-}
 
 // Never asks for 0 bytes, which may give null where a block is wanted.
 uint8_t* allocate(uint64_t size, bool zeroed) {
@@ -48,15 +29,15 @@ uint8_t* allocate(uint64_t size, bool zeroed) {
 void read_header(PngImage* image) {
     const uint8_t* source = image->source;
     if (image->sourceSize <= 28) {
-        png_fail(image, PngError::NotPng, SOURCE_TOO_SHORT);
+        png_fail(image, PngError::NotPng, PngDetail::SourceTooShort);
         return;
     }
     if (std::memcmp(source, SIGNATURE, sizeof SIGNATURE) != 0) {
-        png_fail(image, PngError::NotPng, BAD_SIGNATURE);
+        png_fail(image, PngError::NotPng, PngDetail::BadSignature);
         return;
     }
     if (read_be32(source + 12) != TYPE_IHDR) {
-        png_fail(image, PngError::Malformed, FIRST_CHUNK_NOT_IHDR);
+        png_fail(image, PngError::Malformed, PngDetail::FirstChunkNotIhdr);
         return;
     }
     image->width = read_be32(source + 16);
@@ -65,13 +46,13 @@ void read_header(PngImage* image) {
     image->colourType = source[25];
     image->format = format_of(image->colourType, image->bitDepth);
     if (image->format == PngFormat::BadFormat)
-        png_fail(image, PngError::UnsupportedFormat, NO_FORMAT);
+        png_fail(image, PngError::UnsupportedFormat, PngDetail::NoFormat);
     else if (source[26] != 0)
-        png_fail(image, PngError::Malformed, BAD_COMPRESSION_METHOD);
+        png_fail(image, PngError::Malformed, PngDetail::BadCompressionMethod);
     else if (source[27] != 0)
-        png_fail(image, PngError::Malformed, BAD_FILTER_METHOD);
+        png_fail(image, PngError::Malformed, PngDetail::BadFilterMethod);
     else if (source[28] != 0)
-        png_fail(image, PngError::Interlaced, INTERLACED);
+        png_fail(image, PngError::Interlaced, PngDetail::Interlaced);
     else
         image->state = PngState::HeaderRead;
 }
@@ -90,7 +71,7 @@ bool walk_chunks(PngImage* image, Visit visit) {
     const uint64_t end = image->sourceSize;
     if (FIRST_CHUNK_OFFSET >= end) return true;
     if (end < FIRST_CHUNK_OFFSET + CHUNK_OVERHEAD) {
-        png_fail(image, PngError::Malformed, CHUNK_HEADER_PAST_END);
+        png_fail(image, PngError::Malformed, PngDetail::ChunkHeaderPastEnd);
         return false;
     }
     uint64_t offset = FIRST_CHUNK_OFFSET;
@@ -98,11 +79,11 @@ bool walk_chunks(PngImage* image, Visit visit) {
         const uint8_t* chunk = image->source + offset;
         const uint32_t length = read_be32(chunk);
         if ((length & 0x80000000u) != 0) {
-            png_fail(image, PngError::Malformed, CHUNK_LENGTH_TOO_LARGE);
+            png_fail(image, PngError::Malformed, PngDetail::ChunkLengthTooLarge);
             return false;
         }
         if (offset + CHUNK_OVERHEAD + length > end) {
-            png_fail(image, PngError::Malformed, CHUNK_PAST_END);
+            png_fail(image, PngError::Malformed, PngDetail::ChunkPastEnd);
             return false;
         }
         const uint32_t type = read_be32(chunk + 4);
@@ -110,13 +91,13 @@ bool walk_chunks(PngImage* image, Visit visit) {
         if (type == TYPE_IDAT) {
             visit(offset + 8, length);
         } else if ((chunk[4] & 0x20) == 0) {
-            png_fail(image, PngError::Unsupported, CRITICAL_CHUNK);
+            png_fail(image, PngError::Unsupported, PngDetail::CriticalChunk);
             return false;
         }
         offset += CHUNK_OVERHEAD + length;
         if (offset >= end) return true;
         if (offset + CHUNK_OVERHEAD > end) {
-            png_fail(image, PngError::Malformed, CHUNK_HEADER_PAST_END);
+            png_fail(image, PngError::Malformed, PngDetail::ChunkHeaderPastEnd);
             return false;
         }
     }
@@ -129,7 +110,7 @@ bool gather_data(PngImage* image, Gathered& data) {
     if (!walk_chunks(image, [&](uint64_t, uint32_t length) { total += length; })) return false;
     data.bytes = allocate(total, false);
     if (data.bytes == nullptr) {
-        png_fail(image, PngError::OutOfMemory, NO_MEMORY_FOR_DATA);
+        png_fail(image, PngError::OutOfMemory, PngDetail::NoMemoryForData);
         return false;
     }
     // The walk found every chunk sound, so the IDAT lengths add up to less
@@ -167,12 +148,12 @@ PngError png_decode(PngImage* image) {
     const uint64_t scanlineSize = uint64_t{image->height} * (rowSize + 1);
     if (rowSize + 1 > UINT32_MAX || scanlineSize > UINT32_MAX) {
         std::free(data.bytes);
-        return png_fail(image, PngError::Malformed, SCANLINES_TOO_LARGE);
+        return png_fail(image, PngError::Malformed, PngDetail::ScanlinesTooLarge);
     }
     uint8_t* scanlines = allocate(scanlineSize, false);
     if (scanlines == nullptr) {
         std::free(data.bytes);
-        return png_fail(image, PngError::OutOfMemory, NO_MEMORY_FOR_SCANLINES);
+        return png_fail(image, PngError::OutOfMemory, PngDetail::NoMemoryForScanlines);
     }
     const bool inflated =
         inflate(image, scanlines, static_cast<uint32_t>(scanlineSize), data.bytes, data.size) == PngError::None;
@@ -187,7 +168,7 @@ PngError png_decode(PngImage* image) {
     image->buffer = allocate(pixelSize, bitsPerPixel < 8);
     if (image->buffer == nullptr) {
         std::free(scanlines);
-        return png_fail(image, PngError::OutOfMemory, NO_MEMORY_FOR_PIXELS);
+        return png_fail(image, PngError::OutOfMemory, PngDetail::NoMemoryForPixels);
     }
     image->bufferSize = static_cast<uint32_t>(pixelSize);
     reconstruct_pixels(image, image->buffer, scanlines, image->width, image->height, bitsPerPixel);

@@ -1,4 +1,7 @@
 // The image object: creation from a file or from bytes, release, getters.
+//
+// Files are read with the C runtime's portable stdio functions, which every
+// target provides, so the decoder needs nothing from the platform layer.
 #include "image/png_image.h"
 
 #include <cstdio>
@@ -8,9 +11,6 @@
 #include "image/png_internal.h"
 
 namespace {
-
-constexpr uint32_t DETAIL_FILE_NOT_OPENED = 1174;
-constexpr uint32_t DETAIL_NO_MEMORY_FOR_FILE = 1187;
 
 PngImage* allocate_image() {
     auto* image = static_cast<PngImage*>(std::malloc(sizeof(PngImage)));
@@ -35,19 +35,20 @@ PngImage* allocate_image() {
 
 // Reads the whole file into a new block. Returns false (with the error set)
 // when the file cannot be read; a file too large for the 32-bit source size
-// counts as one whose contents do not fit in memory.
+// counts as one whose contents do not fit in memory. Where long has 32 bits,
+// ftell fails past 2 GiB and such a file takes the same way.
 bool read_source(PngImage* image, std::FILE* file) {
     long end = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) end = std::ftell(file);
     std::rewind(file);
     if (end < 0 || static_cast<unsigned long>(end) > UINT32_MAX) {
-        png_fail(image, PngError::OutOfMemory, DETAIL_NO_MEMORY_FOR_FILE);
+        png_fail(image, PngError::OutOfMemory, PngDetail::NoMemoryForFile);
         return false;
     }
     auto size = static_cast<uint32_t>(end);
     auto* bytes = static_cast<uint8_t*>(std::malloc(size == 0 ? 1 : size));
     if (bytes == nullptr) {
-        png_fail(image, PngError::OutOfMemory, DETAIL_NO_MEMORY_FOR_FILE);
+        png_fail(image, PngError::OutOfMemory, PngDetail::NoMemoryForFile);
         return false;
     }
     // A file that shrank since its size was taken gives fewer bytes; only
@@ -65,7 +66,7 @@ PngImage* png_new_from_file(const char* path) {
     if (image == nullptr) return nullptr;
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
-        png_fail(image, PngError::NotFound, DETAIL_FILE_NOT_OPENED);
+        png_fail(image, PngError::NotFound, PngDetail::FileNotOpened);
         return image;
     }
     read_source(image, file);

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr uint32_t BAD_FILTER_TYPE = 748;
-constexpr uint32_t NO_BITS_PER_PIXEL = 818;
-
 uint8_t paeth(int a, int b, int c) {
     const int pa = std::abs(b - c);          // |p - a| with p = a + b - c
     const int pb = std::abs(a - c);          // |p - b|
@@ -84,7 +81,7 @@ PngError unfilter_scanlines(PngImage* image, uint8_t* out, const uint8_t* in, ui
     const uint8_t* prev = nullptr;
     for (uint32_t y = 0; y < height; ++y) {
         const uint8_t* filtered = in + y * (rowSize + 1);
-        if (filtered[0] > 4) return png_fail(image, PngError::Malformed, BAD_FILTER_TYPE);
+        if (filtered[0] > 4) return png_fail(image, PngError::Malformed, PngDetail::BadFilterType);
         uint8_t* row = out + y * rowSize;
         unfilter_row(row, filtered + 1, prev, rowSize, step, filtered[0]);
         prev = row;
@@ -94,7 +91,7 @@ PngError unfilter_scanlines(PngImage* image, uint8_t* out, const uint8_t* in, ui
 
 PngError reconstruct_pixels(PngImage* image, uint8_t* pixels, uint8_t* scanlines, uint32_t width, uint32_t height,
                             uint32_t bitsPerPixel) {
-    if (bitsPerPixel == 0) return png_fail(image, PngError::Malformed, NO_BITS_PER_PIXEL);
+    if (bitsPerPixel == 0) return png_fail(image, PngError::Malformed, PngDetail::NoBitsPerPixel);
     const uint64_t rowBits = uint64_t{width} * bitsPerPixel;
     if (bitsPerPixel >= 8 || rowBits % 8 == 0)
         return unfilter_scanlines(image, pixels, scanlines, width, height, bitsPerPixel);

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "image/inflate.h"
+#include "image/png_errors.h"
 #include "image/png_image.h"
+#include "tests/image/decode_helpers.h"
 #include "tools/png_writer/png_writer.h"
 
 namespace {
@@ -15,15 +17,15 @@ using pngwrite::Bytes;
 
 struct Result {
     PngError error;
-    uint32_t detail;
+    PngDetail detail;
     Bytes out;
 };
 
 Result run_inflate(const Bytes& stream, uint32_t outSize) {
     PngImage* image = png_new_from_bytes(nullptr, 0);
-    Result result{PngError::None, 0, Bytes(outSize, 0xEE)};
+    Result result{PngError::None, PngDetail::None, Bytes(outSize, 0xEE)};
     result.error = inflate(image, result.out.data(), outSize, stream.data(), static_cast<uint32_t>(stream.size()));
-    result.detail = png_get_error_detail(image);
+    result.detail = pngwrite::detail_of(image);
     EXPECT_EQ(result.error, png_get_error(image));
     png_free(image);
     return result;
@@ -101,7 +103,7 @@ TEST(Inflate, StoredBlocksFitExactlyAndFailOneByteOver) {
     EXPECT_EQ(run_inflate(stream, 8).out, text("snowfall"));
     const Result over = run_inflate(stream, 7);
     EXPECT_EQ(over.error, PngError::Malformed);
-    EXPECT_EQ(over.detail, 586u);
+    EXPECT_EQ(over.detail, PngDetail::StoredOverrunsOutput);
 
     // Empty stored blocks are fine, before and as the final block.
     BitWriter w;
@@ -113,23 +115,25 @@ TEST(Inflate, StoredBlocksFitExactlyAndFailOneByteOver) {
 
 TEST(Inflate, StoredBlockChecks) {
     Bytes stream = stored_stream(text("abc"));
-    EXPECT_EQ(run_inflate(Bytes(stream.begin(), stream.begin() + 5), 3).detail, 570u);  // LEN/NLEN cut
-    EXPECT_EQ(run_inflate(Bytes(stream.begin(), stream.end() - 1), 3).detail, 592u);    // data cut
+    EXPECT_EQ(run_inflate(Bytes(stream.begin(), stream.begin() + 5), 3).detail,
+              PngDetail::StoredLengthsPastData);  // LEN/NLEN cut
+    EXPECT_EQ(run_inflate(Bytes(stream.begin(), stream.end() - 1), 3).detail,
+              PngDetail::StoredDataPastData);  // data cut
     stream[5] ^= 1;
-    EXPECT_EQ(run_inflate(stream, 3).detail, 581u);
+    EXPECT_EQ(run_inflate(stream, 3).detail, PngDetail::StoredLengthsMismatch);
 }
 
 TEST(Inflate, LiteralsAndMatchesFitExactlyAndFailOneByteOver) {
     BitWriter literals;
     literals.bits(1, 1).bits(1, 2).fixed('i').fixed('c').fixed('e').fixed(256);
     EXPECT_EQ(run_inflate(literals.zlib(), 3).out, text("ice"));
-    EXPECT_EQ(run_inflate(literals.zlib(), 2).detail, 489u);
+    EXPECT_EQ(run_inflate(literals.zlib(), 2).detail, PngDetail::LiteralPastOutput);
 
     // 'a', then length 9 (symbol 263) at distance 1 (code 0): ten 'a's.
     BitWriter match;
     match.bits(1, 1).bits(1, 2).fixed('a').fixed(263).code(0, 5).fixed(256);
     EXPECT_EQ(run_inflate(match.zlib(), 10).out, Bytes(10, 'a'));
-    EXPECT_EQ(run_inflate(match.zlib(), 9).detail, 541u);
+    EXPECT_EQ(run_inflate(match.zlib(), 9).detail, PngDetail::MatchPastOutput);
 }
 
 TEST(Inflate, DistanceOneLength258RepeatsTheLastByte) {
@@ -183,18 +187,21 @@ TEST(Inflate, ZlibHeaderAcceptance) {
     const Bytes body = {0x03, 0x00};  // an empty fixed block
     const struct {
         uint8_t cmf, flg;
-        uint32_t detail;
+        PngDetail detail;
     } cases[] = {
-        {0x78, 0x9C, 0},   {0x78, 0xDA, 0},   {0x78, 0x01, 0},   {0x08, 0x1D, 0},   {0x78, 0xBB, 665},
-        {0x88, 0x98, 659}, {0x79, 0x18, 659}, {0x79, 0x9C, 653}, {0x77, 0x9C, 653},
+        {0x78, 0x9C, PngDetail::None},           {0x78, 0xDA, PngDetail::None},
+        {0x78, 0x01, PngDetail::None},           {0x08, 0x1D, PngDetail::None},
+        {0x78, 0xBB, PngDetail::ZlibDictionary}, {0x88, 0x98, PngDetail::ZlibMethod},
+        {0x79, 0x18, PngDetail::ZlibMethod},     {0x79, 0x9C, PngDetail::ZlibCheckValue},
+        {0x77, 0x9C, PngDetail::ZlibCheckValue},
     };
     for (const auto& c : cases) {
         Bytes stream = {c.cmf, c.flg};
         stream.insert(stream.end(), body.begin(), body.end());
         EXPECT_EQ(run_inflate(stream, 0).detail, c.detail) << std::hex << int{c.cmf} << " " << int{c.flg};
     }
-    EXPECT_EQ(run_inflate({0x78}, 0).detail, 647u);
-    EXPECT_EQ(run_inflate({}, 0).detail, 647u);
+    EXPECT_EQ(run_inflate({0x78}, 0).detail, PngDetail::ZlibTooShort);
+    EXPECT_EQ(run_inflate({}, 0).detail, PngDetail::ZlibTooShort);
 }
 
 // A fixed block header and five 9-bit literals: 48 bits, a whole number of bytes.
@@ -210,19 +217,22 @@ TEST(Inflate, MalformedStreamsNameTheirCheck) {
         const char* what;
         BitWriter stream;
         uint32_t outSize;
-        uint32_t detail;
+        PngDetail detail;
     } cases[] = {
-        {"no block header", BitWriter{}, 1, 616},
-        {"block type 3", BitWriter{}.bits(1, 1).bits(3, 2), 1, 626},
-        {"fixed block cut short", BitWriter{}.bits(1, 1).bits(1, 2).fixed('a'), 1, 278},
-        {"match before the start", BitWriter{}.bits(1, 1).bits(1, 2).fixed(257).code(0, 5).fixed(256), 3, 546},
-        {"distance code 30", BitWriter{}.bits(1, 1).bits(1, 2).fixed('a').fixed(257).code(30, 5), 9, 519},
-        {"length extra bits cut", five_wide_literals().fixed(284), 300, 506},
-        {"distance extra bits cut", BitWriter{}.bits(1, 1).bits(1, 2).fixed('a').fixed(257).code(29, 5), 9, 530},
-        {"dynamic header cut", BitWriter{}.bits(1, 1).bits(2, 2).bits(0, 4), 1, 308},
+        {"no block header", BitWriter{}, 1, PngDetail::BlockHeaderPastData},
+        {"block type 3", BitWriter{}.bits(1, 1).bits(3, 2), 1, PngDetail::BlockType3},
+        {"fixed block cut short", BitWriter{}.bits(1, 1).bits(1, 2).fixed('a'), 1, PngDetail::SymbolPastData},
+        {"match before the start", BitWriter{}.bits(1, 1).bits(1, 2).fixed(257).code(0, 5).fixed(256), 3,
+         PngDetail::MatchBeforeStart},
+        {"distance code 30", BitWriter{}.bits(1, 1).bits(1, 2).fixed('a').fixed(257).code(30, 5), 9,
+         PngDetail::DistanceSymbol},
+        {"length extra bits cut", five_wide_literals().fixed(284), 300, PngDetail::LengthExtraPastData},
+        {"distance extra bits cut", BitWriter{}.bits(1, 1).bits(1, 2).fixed('a').fixed(257).code(29, 5), 9,
+         PngDetail::DistanceExtraPastData},
+        {"dynamic header cut", BitWriter{}.bits(1, 1).bits(2, 2).bits(0, 4), 1, PngDetail::DynamicHeaderPastData},
         {"no final block",
          BitWriter{}.bits(0, 1).bits(1, 2).fixed(200).fixed(200).fixed(200).fixed(200).fixed(200).fixed(200).fixed(256),
-         6, 616},
+         6, PngDetail::BlockHeaderPastData},
     };
     for (const auto& c : cases) {
         const Result r = run_inflate(c.stream.zlib(), c.outSize);
@@ -243,19 +253,21 @@ Bytes dynamic_with_code_lengths(uint32_t repeatSymbol, const std::vector<std::pa
 
 TEST(Inflate, RepeatCodesAreBounded) {
     // Code-length symbol 0 has code 0, the repeat symbol code 1.
-    EXPECT_EQ(run_inflate(dynamic_with_code_lengths(16, {{1, 1}, {0, 2}}), 1).detail, 350u);
-    EXPECT_EQ(run_inflate(dynamic_with_code_lengths(16, {{0, 1}, {1, 1}}), 1).detail, 356u);
-    EXPECT_EQ(run_inflate(dynamic_with_code_lengths(17, {{1, 1}}), 1).detail, 386u);
-    EXPECT_EQ(run_inflate(dynamic_with_code_lengths(18, {{1, 1}}), 1).detail, 412u);
+    EXPECT_EQ(run_inflate(dynamic_with_code_lengths(16, {{1, 1}, {0, 2}}), 1).detail, PngDetail::RepeatWithoutPrevious);
+    EXPECT_EQ(run_inflate(dynamic_with_code_lengths(16, {{0, 1}, {1, 1}}), 1).detail, PngDetail::Repeat16PastData);
+    EXPECT_EQ(run_inflate(dynamic_with_code_lengths(17, {{1, 1}}), 1).detail, PngDetail::Repeat17PastData);
+    EXPECT_EQ(run_inflate(dynamic_with_code_lengths(18, {{1, 1}}), 1).detail, PngDetail::Repeat18PastData);
     // 18 with 7 extra bits of 127 stores 138 zeros: the second run passes 258.
-    EXPECT_EQ(run_inflate(dynamic_with_code_lengths(18, {{1, 1}, {127, 7}, {1, 1}, {127, 7}}), 1).detail, 422u);
+    EXPECT_EQ(run_inflate(dynamic_with_code_lengths(18, {{1, 1}, {127, 7}, {1, 1}, {127, 7}}), 1).detail,
+              PngDetail::Repeat18PastCount);
     // 256 zeros by 17 runs of ten plus more; a run of 17 past the count.
     std::vector<std::pair<uint32_t, uint32_t>> runs;
     for (int i = 0; i < 25; ++i) runs.insert(runs.end(), {{1, 1}, {7, 3}});
     runs.insert(runs.end(), {{1, 1}, {7, 3}});
-    EXPECT_EQ(run_inflate(dynamic_with_code_lengths(17, runs), 1).detail, 397u);
+    EXPECT_EQ(run_inflate(dynamic_with_code_lengths(17, runs), 1).detail, PngDetail::Repeat17PastCount);
     // 258 zeros stored: symbol 256 has no code.
-    EXPECT_EQ(run_inflate(dynamic_with_code_lengths(18, {{1, 1}, {127, 7}, {1, 1}, {109, 7}}), 1).detail, 439u);
+    EXPECT_EQ(run_inflate(dynamic_with_code_lengths(18, {{1, 1}, {127, 7}, {1, 1}, {109, 7}}), 1).detail,
+              PngDetail::NoEndOfBlock);
 }
 
 TEST(Inflate, OversubscribedCodeFails) {
@@ -265,7 +277,7 @@ TEST(Inflate, OversubscribedCodeFails) {
     w.bits(1, 1).bits(2, 2).bits(0, 5).bits(0, 5).bits(0, 4);
     for (uint32_t length : {1, 1, 2, 0}) w.bits(length, 3);
     const Result r = run_inflate(w.zlib(), 1);
-    EXPECT_EQ(r.detail, 245u);
+    EXPECT_EQ(r.detail, PngDetail::TreeOversubscribed);
 }
 
 TEST(Inflate, ChecksumAndTrailingBytesAreIgnored) {

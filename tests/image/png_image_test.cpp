@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "image/png_image.h"
-#include "tests/png/decode_helpers.h"
+#include "tests/image/decode_helpers.h"
 #include "tools/png_writer/png_writer.h"
 
 namespace {
@@ -59,7 +59,7 @@ TEST(PngImage, MissingFileIsNotFound) {
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(png_get_error(image), PngError::NotFound);
     EXPECT_EQ(png_decode(image), PngError::NotFound);
-    EXPECT_EQ(png_get_error_detail(image), 1174u);
+    EXPECT_EQ(pngwrite::detail_of(image), PngDetail::FileNotOpened);
     EXPECT_EQ(png_get_width(image), 0u);
     EXPECT_EQ(png_get_height(image), 0u);
     EXPECT_EQ(png_get_buffer(image), nullptr);
@@ -85,20 +85,20 @@ TEST(PngImage, HeaderChecksInOrder) {
         changed[at] = value;
         return decode(changed);
     };
-    EXPECT_EQ(decode(Bytes(file.begin(), file.begin() + 20)).detail, 912u);
-    EXPECT_EQ(decode(Bytes(file.begin(), file.begin() + 28)).detail, 912u);
-    EXPECT_EQ(with(0, 0x88).detail, 918u);
+    EXPECT_EQ(decode(Bytes(file.begin(), file.begin() + 20)).detail, PngDetail::SourceTooShort);
+    EXPECT_EQ(decode(Bytes(file.begin(), file.begin() + 28)).detail, PngDetail::SourceTooShort);
+    EXPECT_EQ(with(0, 0x88).detail, PngDetail::BadSignature);
     EXPECT_EQ(with(0, 0x88).error, PngError::NotPng);
-    EXPECT_EQ(with(12, 'i').detail, 924u);
-    EXPECT_EQ(with(26, 1).detail, 943u);
-    EXPECT_EQ(with(27, 1).detail, 949u);
+    EXPECT_EQ(with(12, 'i').detail, PngDetail::FirstChunkNotIhdr);
+    EXPECT_EQ(with(26, 1).detail, PngDetail::BadCompressionMethod);
+    EXPECT_EQ(with(27, 1).detail, PngDetail::BadFilterMethod);
     const pngwrite::Decoded interlaced = with(28, 1);
     EXPECT_EQ(interlaced.error, PngError::Interlaced);
-    EXPECT_EQ(interlaced.detail, 955u);
+    EXPECT_EQ(interlaced.detail, PngDetail::Interlaced);
     // An unsupported format still reports the picture's size.
     const pngwrite::Decoded palette = with(25, 3);
     EXPECT_EQ(palette.error, PngError::UnsupportedFormat);
-    EXPECT_EQ(palette.detail, 937u);
+    EXPECT_EQ(palette.detail, PngDetail::NoFormat);
     EXPECT_EQ(palette.width, 2u);
     EXPECT_EQ(palette.height, 2u);
     EXPECT_EQ(palette.format, PngFormat::BadFormat);
@@ -129,12 +129,13 @@ TEST(PngImage, ChunkWalk) {
                                             chunk("tEXt", {'a', 0, 'b'}), chunk("IDAT", rest), chunk("IEND", {})});
     EXPECT_EQ(decode(split).pixels, PIXELS);
 
-    EXPECT_EQ(decode(pngwrite::png_file({ihdr()})).detail, 647u);  // no data at all
+    EXPECT_EQ(decode(pngwrite::png_file({ihdr()})).detail, PngDetail::ZlibTooShort);  // no data at all
     const pngwrite::Decoded palette =
         decode(pngwrite::png_file({ihdr(), chunk("PLTE", {1, 2, 3}), chunk("IDAT", data), chunk("IEND", {})}));
     EXPECT_EQ(palette.error, PngError::Unsupported);
-    EXPECT_EQ(palette.detail, 1033u);
-    EXPECT_EQ(decode(pngwrite::png_file({ihdr(), chunk("IDAT", data), chunk("IHDR", {})})).detail, 1033u);
+    EXPECT_EQ(palette.detail, PngDetail::CriticalChunk);
+    EXPECT_EQ(decode(pngwrite::png_file({ihdr(), chunk("IDAT", data), chunk("IHDR", {})})).detail,
+              PngDetail::CriticalChunk);
 
     // Nothing after IEND is looked at; without IEND the data may end the file.
     Bytes afterEnd = good_file();
@@ -142,15 +143,15 @@ TEST(PngImage, ChunkWalk) {
     EXPECT_EQ(decode(afterEnd).pixels, PIXELS);
     const Bytes noEnd = pngwrite::png_file({ihdr(), chunk("IDAT", data)});
     EXPECT_EQ(decode(noEnd).pixels, PIXELS);
-    EXPECT_EQ(decode(Bytes(noEnd.begin(), noEnd.end() - 1)).detail, 1020u);
+    EXPECT_EQ(decode(Bytes(noEnd.begin(), noEnd.end() - 1)).detail, PngDetail::ChunkPastEnd);
     Bytes shortHeader = noEnd;
     shortHeader.insert(shortHeader.end(), {0, 0, 0, 0, 'I', 'E'});
-    EXPECT_EQ(decode(shortHeader).detail, 1007u);
-    EXPECT_EQ(decode(Bytes(noEnd.begin(), noEnd.begin() + 40)).detail, 1007u);
+    EXPECT_EQ(decode(shortHeader).detail, PngDetail::ChunkHeaderPastEnd);
+    EXPECT_EQ(decode(Bytes(noEnd.begin(), noEnd.begin() + 40)).detail, PngDetail::ChunkHeaderPastEnd);
 
     Bytes huge = good_file();
     huge[33] = 0x80;
-    EXPECT_EQ(decode(huge).detail, 1014u);
+    EXPECT_EQ(decode(huge).detail, PngDetail::ChunkLengthTooLarge);
 }
 
 TEST(PngImage, CorruptChecksumsDoNotStopTheDecode) {
@@ -175,7 +176,7 @@ TEST(PngImage, SizesThatWouldWrapAreMalformed) {
             decode(pngwrite::png_file({chunk("IHDR", pngwrite::ihdr_data(c.width, c.height, c.depth, c.colourType)),
                                        chunk("IDAT", idat_data())}));
         EXPECT_EQ(d.error, PngError::Malformed) << c.width << " x " << c.height;
-        EXPECT_EQ(d.detail, 1066u);
+        EXPECT_EQ(d.detail, PngDetail::ScanlinesTooLarge);
         EXPECT_EQ(d.width, c.width);
     }
 }
@@ -189,7 +190,7 @@ TEST(PngImage, ErrorsAreSticky) {
     EXPECT_NE(image->source, nullptr);
     file[33 + 8] = 0x78;  // mended, but the error stays
     EXPECT_EQ(png_decode(image), PngError::Malformed);
-    EXPECT_EQ(png_get_error_detail(image), 653u);
+    EXPECT_EQ(pngwrite::detail_of(image), PngDetail::ZlibCheckValue);
     EXPECT_EQ(png_get_buffer(image), nullptr);
     png_free(image);
 }

@@ -3,15 +3,22 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
+#include "image/png_errors.h"
 #include "image/png_image.h"
+
+// Failed expectations show the check's name beside its number.
+inline void PrintTo(PngDetail detail, std::ostream* out) {
+    *out << png_detail_name(static_cast<uint32_t>(detail)) << " (" << static_cast<uint32_t>(detail) << ")";
+}
 
 namespace pngwrite {
 
 struct Decoded {
     PngError error;
-    uint32_t detail;
+    PngDetail detail;
     uint32_t width;
     uint32_t height;
     PngFormat format;
@@ -19,12 +26,14 @@ struct Decoded {
     std::vector<uint8_t> pixels;
 };
 
+inline PngDetail detail_of(const PngImage* image) { return static_cast<PngDetail>(png_get_error_detail(image)); }
+
 inline Decoded decode(const std::vector<uint8_t>& file) {
     PngImage* image = png_new_from_bytes(file.data(), static_cast<uint32_t>(file.size()));
     png_decode(image);
     const uint8_t* buffer = png_get_buffer(image);
     Decoded d{png_get_error(image),
-              png_get_error_detail(image),
+              detail_of(image),
               png_get_width(image),
               png_get_height(image),
               png_get_format(image),

@@ -5,7 +5,7 @@
 
 #include "image/png_image.h"
 #include "image/unfilter.h"
-#include "tests/png/decode_helpers.h"
+#include "tests/image/decode_helpers.h"
 #include "tools/png_writer/png_writer.h"
 
 namespace {
@@ -75,7 +75,7 @@ TEST(Unfilter, FilterTypeFiveFailsAndKeepsNoRows) {
         pngwrite::chunk("IDAT", pngwrite::zlib_compress(scanlines, 6, Z_DEFAULT_STRATEGY)),
     }));
     EXPECT_EQ(d.error, PngError::Malformed);
-    EXPECT_EQ(d.detail, 748u);
+    EXPECT_EQ(d.detail, PngDetail::BadFilterType);
     EXPECT_FALSE(d.hasBuffer);
 }
 
