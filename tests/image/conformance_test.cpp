@@ -11,6 +11,13 @@ namespace {
 
 const std::filesystem::path SUITE = std::filesystem::path(WHITEPINE_TESTDATA) / "png" / "pngsuite";
 
+// The columns EXPECTED.tsv lists: file to sha256, before the words.
+std::string first_seven_columns(const std::string& row) {
+    size_t end = 0;
+    for (int tabs = 0; tabs < 7 && end != std::string::npos; ++tabs) end = row.find('\t', end + 1);
+    return row.substr(0, end);
+}
+
 TEST(PngSuite, EveryFileGivesItsExpectedRow) {
     std::ifstream expected(SUITE / "EXPECTED.tsv");
     if (!expected) GTEST_SKIP() << "no PngSuite at " << SUITE;
@@ -20,7 +27,7 @@ TEST(PngSuite, EveryFileGivesItsExpectedRow) {
     while (std::getline(expected, line)) {
         if (line.empty()) continue;
         const std::string file = line.substr(0, line.find('\t'));
-        EXPECT_EQ(decode_row((SUITE / file).string()), line);
+        EXPECT_EQ(first_seven_columns(decode_row((SUITE / file).string())), line);
         ++rows;
     }
     EXPECT_EQ(rows, 175);

@@ -2,17 +2,29 @@
 
 #include <string>
 
+#include "image/png_errors.h"
 #include "image/png_image.h"
 #include "tools/pngdecode/sha256.h"
 
-const char* const DECODE_ROW_HEADER = "file\terror\tdetail\twidth\theight\tformat\tsha256";
+const char* const DECODE_ROW_HEADER = "file\terror\tdetail\twidth\theight\tformat\tsha256\tfailure\treason";
+
+namespace {
+
+// The failed check's name, and the error's text with the check's own after it.
+std::string failure_columns(PngError error, uint32_t detail) {
+    std::string columns = std::string("\t") + png_detail_name(detail) + '\t' + png_error_text(error);
+    if (detail != 0) columns += std::string(": ") + png_detail_text(detail);
+    return columns;
+}
+
+}  // namespace
 
 std::string decode_row(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     std::string row = slash == std::string::npos ? path : path.substr(slash + 1);
 
     PngImage* image = png_new_from_file(path.c_str());
-    if (image == nullptr) return row + "\t1\t0\t0\t0\t0\t-";
+    if (image == nullptr) return row + "\t1\t0\t0\t0\t0\t-" + failure_columns(PngError::OutOfMemory, 0);
     png_decode(image);
     const uint8_t* buffer = png_get_buffer(image);
     for (uint32_t value : {static_cast<uint32_t>(png_get_error(image)), png_get_error_detail(image),
@@ -20,6 +32,7 @@ std::string decode_row(const std::string& path) {
         row += '\t' + std::to_string(value);
     row += '\t';
     row += buffer == nullptr ? "-" : sha256_hex(buffer, png_get_size(image));
+    row += failure_columns(png_get_error(image), png_get_error_detail(image));
     png_free(image);
     return row;
 }

@@ -3,9 +3,11 @@
 
 #include <string>
 
-extern const char* const DECODE_ROW_HEADER;  // "file\terror\t...\tsha256"
+extern const char* const DECODE_ROW_HEADER;  // "file\terror\t...\tsha256\tfailure\treason"
 
 // Decodes the file at `path` and gives its row without a line end: the base
-// name, the error code, the detail number, width, height, the format code and
-// the SHA-256 of the pixel buffer, or "-" when there is none.
+// name, the error code, the detail number, width, height, the format code, the
+// SHA-256 of the pixel buffer ("-" when there is none), then the name of the
+// failed check ("None" when none failed) and the reason in words. Scripts read
+// the first seven columns; new ones only ever go after them.
 std::string decode_row(const std::string& path);

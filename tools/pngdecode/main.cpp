@@ -1,6 +1,7 @@
 // pngdecode: decodes PNG files with the demo's decoder and prints one
 // tab-separated row per file (error, detail, size, format, SHA-256 of the
-// pixels), optionally with the best of N timed decodes from memory.
+// pixels, the failed check's name and the reason), optionally with the best of
+// N timed decodes from memory.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +18,10 @@ namespace {
 const char* const USAGE =
     "usage: pngdecode [--repeat N] FILE...\n"
     "Decodes each PNG file and prints a header line and one row per file:\n"
-    "file, error code, detail number, width, height, format code and the\n"
-    "SHA-256 of the decoded pixels ('-' when there are none), tab-separated.\n"
+    "file, error code, detail number, width, height, format code, the\n"
+    "SHA-256 of the decoded pixels ('-' when there are none), the name of the\n"
+    "failed check ('None' when the decode succeeded) and the reason in words,\n"
+    "tab-separated.\n"
     "  --repeat N  also decode each file N times from memory and add the\n"
     "              column best_us: the fastest decode in microseconds\n"
     "  --help      show this text\n"
