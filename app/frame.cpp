@@ -28,7 +28,7 @@ void drawFrame(Scene& scene, LoopState& loop) {
 
     // 3. The music, started once; the pictures never wait for it.
     if (loop.musicStarted == 0) {
-        music::player_play(100, 0, 0);
+        music::player_play(music::SONG_RESOURCE_ID, 0, 0);
         loop.musicStarted = 1;
     }
 

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "music/fill.h"
+#include "music/loader.h"
 #include "music/module_player.h"
+#include "music/source.h"
 
 namespace {
 

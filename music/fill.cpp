@@ -1,12 +1,14 @@
 // Fills one block of the output buffer: ticks of the sequencer, stretches of
 // the mixer between them, then the conversion to 16-bit samples.
+#include "music/fill.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "music/cpu.h"
+#include "music/flow.h"
 #include "music/mixer.h"
-#include "music/module_player.h"
 
 namespace music {
 namespace {
@@ -31,13 +33,13 @@ namespace {
 
 // The conversion of a whole block, compiled for any processor and, where the
 // AVX2 paths are built, once more for wider lanes.
-inline void convertSamples(const std::int32_t* mix, std::int16_t* out, std::uint32_t volume) {
+inline void convert_samples(const std::int32_t* mix, std::int16_t* out, std::uint32_t volume) {
     for (std::uint32_t i = 0; i < MIX_SAMPLES; ++i) out[i] = output_sample(mix[i], volume);
 }
 
 #ifdef MUSIC_HAS_AVX2_PATHS
-MUSIC_AVX2 void convertSamplesWide(const std::int32_t* mix, std::int16_t* out, std::uint32_t volume) {
-    convertSamples(mix, out, volume);
+MUSIC_AVX2 void convert_samples_wide(const std::int32_t* mix, std::int16_t* out, std::uint32_t volume) {
+    convert_samples(mix, out, volume);
 }
 #endif
 
@@ -46,11 +48,11 @@ MUSIC_AVX2 void convertSamplesWide(const std::int32_t* mix, std::int16_t* out, s
 void convert_block(const std::int32_t* mix, std::int16_t* out, std::uint32_t volume) {
 #ifdef MUSIC_HAS_AVX2_PATHS
     if (avx2_paths_usable()) {
-        convertSamplesWide(mix, out, volume);
+        convert_samples_wide(mix, out, volume);
         return;
     }
 #endif
-    convertSamples(mix, out, volume);
+    convert_samples(mix, out, volume);
 }
 
 bool fill_block(ModulePlayer& player) {

@@ -1,8 +1,10 @@
 // Reads an XM module through the player's song source into the song model.
+#include "music/loader.h"
+
 #include <algorithm>
 #include <cstring>
 
-#include "music/module_player.h"
+#include "music/source.h"
 
 namespace music {
 namespace {
@@ -24,6 +26,12 @@ std::uint32_t u32(const std::uint8_t* p) {
 
 void read(ModulePlayer& player, void* destination, std::uint32_t bytes) {
     player.source.read(player, destination, bytes);
+}
+
+// Records why the load failed; returns false for the caller to pass on.
+bool refuse(ModulePlayer& player, PlayErrorCode code, std::uint32_t where = 0, std::uint32_t value = 0) {
+    player.error = play_error(code, where, value);
+    return false;
 }
 
 template <typename T>
@@ -85,17 +93,18 @@ bool load_patterns(ModulePlayer& player) {
         pattern.rows = u16(header + 5);
         pattern.packedSize = u16(header + 7);
         if (pattern.packedSize == 0) continue;
-        if (pattern.rows < 1 || pattern.rows > 256) return false;
+        if (pattern.rows < 1 || pattern.rows > 256)
+            return refuse(player, PlayErrorCode::BAD_PATTERN_ROWS, p, pattern.rows);
         std::uint32_t count = pattern.rows * channels;
         pattern.cells = allocate<Cell>(player, count);
-        if (!pattern.cells) return false;
+        if (!pattern.cells) return refuse(player, PlayErrorCode::OUT_OF_MEMORY);
         PackedReader packed(player);
         unpack_cells(packed, pattern.cells, count, song.instrumentCount);
     }
     for (std::uint32_t p = song.storedPatterns; p < song.patternCount; ++p) {
         song.patterns[p].rows = 64;
         song.patterns[p].cells = allocate<Cell>(player, 64 * channels);
-        if (!song.patterns[p].cells) return false;
+        if (!song.patterns[p].cells) return refuse(player, PlayErrorCode::OUT_OF_MEMORY);
     }
     return true;
 }
@@ -214,9 +223,10 @@ void fix_loop_end(Sample& sample) {
     if (sample.loopType == LOOP_PINGPONG) sample.data[end] = sample.data[end - 1];
 }
 
-// Reads one sample header and allocates the sample; null on failure.
-Sample* read_sample_header(ModulePlayer& player, std::uint32_t headerBytes, std::uint32_t& fileBytes,
-                           std::uint64_t& sampleBytes) {
+// Reads one sample header of instrument `number` and allocates the sample;
+// null on failure, with player.error saying why.
+Sample* read_sample_header(ModulePlayer& player, std::uint32_t number, std::uint32_t headerBytes,
+                           std::uint32_t& fileBytes, std::uint64_t& sampleBytes) {
     std::uint8_t header[SAMPLE_HEADER_BYTES] = {};
     read(player, header, headerBytes);
     fileBytes = u32(header);
@@ -236,13 +246,21 @@ Sample* read_sample_header(ModulePlayer& player, std::uint32_t headerBytes, std:
         loopStart = 0;
         loopLength = length;
     }
-    if (length >= MAX_SAMPLE_LENGTH) return nullptr;
+    if (length >= MAX_SAMPLE_LENGTH) {
+        refuse(player, PlayErrorCode::SAMPLE_TOO_LONG, number, length);
+        return nullptr;
+    }
     sampleBytes += (std::uint64_t{length} + 3) * 2;
-    if (sampleBytes > MAX_SAMPLE_BYTES) return nullptr;
+    if (sampleBytes > MAX_SAMPLE_BYTES) {
+        refuse(player, PlayErrorCode::SAMPLES_TOO_LARGE, number);
+        return nullptr;
+    }
     auto* sample = allocate<Sample>(player, 1);
-    if (!sample) return nullptr;
-    sample->data = allocate<std::int16_t>(player, length + 3);
-    if (!sample->data) return nullptr;
+    if (sample) sample->data = allocate<std::int16_t>(player, length + 3);
+    if (!sample || !sample->data) {
+        refuse(player, PlayErrorCode::OUT_OF_MEMORY);
+        return nullptr;
+    }
     sample->length = length;
     sample->loopStart = loopStart;
     sample->loopLength = loopLength;
@@ -256,7 +274,8 @@ Sample* read_sample_header(ModulePlayer& player, std::uint32_t headerBytes, std:
     return sample;
 }
 
-bool load_instrument(ModulePlayer& player, Instrument& instrument, std::uint64_t& sampleBytes) {
+// Instrument `number` (from 1, as cells name it).
+bool load_instrument(ModulePlayer& player, std::uint32_t number, Instrument& instrument, std::uint64_t& sampleBytes) {
     std::uint8_t head[INSTRUMENT_HEAD_BYTES] = {};
     read(player, head, sizeof head);
     const std::uint32_t headerSize = u32(head);
@@ -264,7 +283,10 @@ bool load_instrument(ModulePlayer& player, Instrument& instrument, std::uint64_t
     const std::uint32_t sampleHeaderSize = u32(head + 29);
     std::int64_t skip = std::int64_t{headerSize} - INSTRUMENT_HEAD_BYTES;
     if (sampleCount > 0) {
-        if (sampleCount > SAMPLES_PER_INSTRUMENT || sampleHeaderSize > SAMPLE_HEADER_BYTES) return false;
+        if (sampleCount > SAMPLES_PER_INSTRUMENT)
+            return refuse(player, PlayErrorCode::TOO_MANY_SAMPLES, number, sampleCount);
+        if (sampleHeaderSize > SAMPLE_HEADER_BYTES)
+            return refuse(player, PlayErrorCode::BAD_SAMPLE_HEADER_SIZE, number, sampleHeaderSize);
         std::uint8_t body[INSTRUMENT_BODY_BYTES] = {};
         read(player, body, sizeof body);
         read_instrument_body(body, instrument);
@@ -276,7 +298,7 @@ bool load_instrument(ModulePlayer& player, Instrument& instrument, std::uint64_t
 
     std::uint32_t fileBytes[SAMPLES_PER_INSTRUMENT] = {};
     for (std::uint32_t s = 0; s < sampleCount; ++s) {
-        instrument.samples[s] = read_sample_header(player, sampleHeaderSize, fileBytes[s], sampleBytes);
+        instrument.samples[s] = read_sample_header(player, number, sampleHeaderSize, fileBytes[s], sampleBytes);
         if (!instrument.samples[s]) return false;
     }
     for (std::uint32_t s = 0; s < sampleCount; ++s) {
@@ -298,7 +320,7 @@ bool allocate_tables(ModulePlayer& player) {
                   sizeof(Pattern) % alignof(Instrument) == 0);
     auto* block = static_cast<unsigned char*>(platform::heapAllocZeroed(
         player.heap, voiceBytes + channelBytes + patternBytes + instruments * sizeof(Instrument)));
-    if (!block) return false;
+    if (!block) return refuse(player, PlayErrorCode::OUT_OF_MEMORY);
     song.voices = reinterpret_cast<Voice*>(block);
     song.channels = reinterpret_cast<Channel*>(block + voiceBytes);
     song.patterns = reinterpret_cast<Pattern*>(block + voiceBytes + channelBytes);
@@ -317,7 +339,8 @@ void set_bpm(ModulePlayer& player, std::uint32_t bpm) { player.samplesPerTick = 
 bool load_song(ModulePlayer& player) {
     Song& song = player.song;
     song = Song{};
-    if (!player.source.open(player)) return false;
+    player.error = play_error(PlayErrorCode::NONE);
+    if (!player.source.open(player)) return refuse(player, PlayErrorCode::NO_MODULE_DATA);
     std::uint8_t header[HEADER_BYTES] = {};
     read(player, header, sizeof header);
     std::size_t nameLength = 0;
@@ -334,8 +357,11 @@ bool load_song(ModulePlayer& player) {
     song.tempo = u16(header + 76);
     song.bpm = u16(header + 78);
     std::memcpy(song.orders, header + 80, MAX_ORDERS);
-    if (song.storedPatterns < 1 || song.length < 1 || song.length > MAX_ORDERS) return false;
-    if (song.channelCount < 1 || song.channelCount > MAX_CHANNELS) return false;
+    if (song.storedPatterns < 1) return refuse(player, PlayErrorCode::NO_PATTERNS);
+    if (song.length < 1 || song.length > MAX_ORDERS)
+        return refuse(player, PlayErrorCode::BAD_SONG_LENGTH, 0, song.length);
+    if (song.channelCount < 1 || song.channelCount > MAX_CHANNELS)
+        return refuse(player, PlayErrorCode::BAD_CHANNEL_COUNT, 0, static_cast<std::uint32_t>(song.channelCount));
     const std::uint8_t highest = *std::max_element(song.orders, song.orders + song.length);
     song.patternCount = std::max<std::uint16_t>(song.storedPatterns, static_cast<std::uint16_t>(highest + 1));
     if (!allocate_tables(player)) return false;
@@ -358,7 +384,7 @@ bool load_song(ModulePlayer& player) {
     player.restarted = false;
     std::uint64_t sampleBytes = 0;
     for (std::uint32_t i = 0; i < song.instrumentCount; ++i)
-        if (!load_instrument(player, song.instruments[i], sampleBytes)) return false;
+        if (!load_instrument(player, i + 1, song.instruments[i], sampleBytes)) return false;
     return true;
 }
 

@@ -21,7 +21,7 @@ namespace {
 // value x (level / 64) + value x (level % 64) / 64, exact modulo 2^32 as the
 // portable code's truncation is; the rounding bit is added where the signs
 // of value and level differ (where either is 0 it changes nothing).
-MUSIC_AVX2 inline __m256i scaledLanes(__m256i value, __m256i level) {
+MUSIC_AVX2 inline __m256i scaled_lanes(__m256i value, __m256i level) {
     const __m256i high = _mm256_srai_epi32(level, 6);
     const __m256i low = _mm256_and_si256(level, _mm256_set1_epi32(63));
     const __m256i quarter =
@@ -30,7 +30,7 @@ MUSIC_AVX2 inline __m256i scaledLanes(__m256i value, __m256i level) {
     return _mm256_srai_epi32(_mm256_sub_epi32(quarter, negative), 1);
 }
 
-MUSIC_AVX2 std::int64_t mixGroups(FrameRun& run, std::int32_t* out, std::int64_t groups) {
+MUSIC_AVX2 std::int64_t mix_groups(FrameRun& run, std::int32_t* out, std::int64_t groups) {
     const std::uint64_t p = run.position;
     const std::uint64_t a = run.advance;
     // The fractions are the low halves of the positions, so they advance
@@ -84,9 +84,9 @@ MUSIC_AVX2 std::int64_t mixGroups(FrameRun& run, std::int32_t* out, std::int64_t
         auto* early_out = reinterpret_cast<__m256i*>(out);
         auto* late_out = reinterpret_cast<__m256i*>(out + 8);
         _mm256_storeu_si256(early_out, _mm256_add_epi32(_mm256_loadu_si256(early_out),
-                                                        scaledLanes(_mm256_unpacklo_epi32(value, value), gainsEarly)));
+                                                        scaled_lanes(_mm256_unpacklo_epi32(value, value), gainsEarly)));
         _mm256_storeu_si256(late_out, _mm256_add_epi32(_mm256_loadu_si256(late_out),
-                                                       scaledLanes(_mm256_unpackhi_epi32(value, value), gainsLate)));
+                                                       scaled_lanes(_mm256_unpackhi_epi32(value, value), gainsLate)));
         out += 16;
         position += 8 * a;
         fractions = _mm256_add_epi32(fractions, groupFractionStep);
@@ -104,7 +104,7 @@ MUSIC_AVX2 std::int64_t mixGroups(FrameRun& run, std::int32_t* out, std::int64_t
 
 std::int64_t mix_frames_wide(FrameRun& run, std::int32_t* out, std::int64_t frames) {
     const std::int64_t groups = frames / 8;
-    return groups > 0 ? mixGroups(run, out, groups) : 0;
+    return groups > 0 ? mix_groups(run, out, groups) : 0;
 }
 
 #else

@@ -22,26 +22,26 @@ constexpr std::uint32_t SLOWEST_STEP_FRACTION = 0x369D00;
 // Every change of a gain target glides there over this many frames.
 constexpr std::uint16_t RAMP_FRAMES = 128;
 
-std::int64_t positionOf(const Voice& voice) {
+std::int64_t position_of(const Voice& voice) {
     return static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(voice.position)) << 32) |
                                      voice.positionFraction);
 }
 
-void setPosition(Voice& voice, std::int64_t position) {
+void set_position(Voice& voice, std::int64_t position) {
     voice.position = static_cast<std::int32_t>(position >> 32);
     voice.positionFraction = static_cast<std::uint32_t>(position);
 }
 
-std::int64_t stepOf(const Voice& voice) {
+std::int64_t step_of(const Voice& voice) {
     return static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(voice.stepInteger)) << 32) |
                                      voice.stepFraction);
 }
 
 // Frames until the voice arrives at its next boundary (loop end, sample end
 // or, moving backward, loop start); -1 when it is already past it.
-std::int64_t framesToBoundary(Voice& voice) {
+std::int64_t frames_to_boundary(Voice& voice) {
     const Sample& sample = *voice.sample;
-    const std::int64_t position = positionOf(voice);
+    const std::int64_t position = position_of(voice);
     const std::int64_t loopEnd = static_cast<std::int64_t>(sample.loopStart) + sample.loopLength;
     std::int64_t distance;
     if (voice.direction == 0) {
@@ -53,7 +53,7 @@ std::int64_t framesToBoundary(Voice& voice) {
     if (distance < 0) return -1;
 
     // The division works on both values shifted right by 5, rounding up.
-    std::int64_t step = stepOf(voice) >> 5;
+    std::int64_t step = step_of(voice) >> 5;
     if (step == 0) {
         voice.stepFraction = SLOWEST_STEP_FRACTION;
         step = SLOWEST_STEP_FRACTION >> 5;
@@ -62,11 +62,11 @@ std::int64_t framesToBoundary(Voice& voice) {
     std::int64_t count = shiftedDistance / step + (shiftedDistance % step != 0 ? 1 : 0);
     // The shift can make the count one too large, so that the last frame
     // would read beyond the boundary (before the data, at a loop start of 0).
-    if (count > 0 && (count - 1) * stepOf(voice) > distance) --count;
+    if (count > 0 && (count - 1) * step_of(voice) > distance) --count;
     return count;
 }
 
-void startRampIfTargetsChanged(Voice& voice) {
+void start_ramp_if_targets_changed(Voice& voice) {
     const std::uint32_t key = (voice.leftTarget << 16) + voice.rightTarget;
     if (voice.rampFramesLeft != 0 && key == voice.rampKey) return;
     voice.rampKey = key;
@@ -77,10 +77,10 @@ void startRampIfTargetsChanged(Voice& voice) {
 
 // Adds `frames` frames of the voice into `out`, reading the sample between
 // two boundaries.
-void mixStretch(Voice& voice, std::int32_t* out, std::int64_t frames) {
-    const std::uint64_t step = static_cast<std::uint64_t>(stepOf(voice));
+void mix_stretch(Voice& voice, std::int32_t* out, std::int64_t frames) {
+    const std::uint64_t step = static_cast<std::uint64_t>(step_of(voice));
     FrameRun run{voice.sample->data,
-                 static_cast<std::uint64_t>(positionOf(voice)),
+                 static_cast<std::uint64_t>(position_of(voice)),
                  voice.direction == 0 ? step : ~step + 1,
                  voice.leftLevel,
                  voice.rightLevel,
@@ -90,29 +90,29 @@ void mixStretch(Voice& voice, std::int32_t* out, std::int64_t frames) {
         // A faded voice adds nothing; it only moves on (a replaced note
         // keeps going at level 0 until its sample ends or its slot is
         // reused).
-        setPosition(voice, static_cast<std::int64_t>(run.position + run.advance * static_cast<std::uint64_t>(frames)));
+        set_position(voice, static_cast<std::int64_t>(run.position + run.advance * static_cast<std::uint64_t>(frames)));
         return;
     }
     mix_frames(run, out, frames);
-    setPosition(voice, static_cast<std::int64_t>(run.position));
+    set_position(voice, static_cast<std::int64_t>(run.position));
     voice.leftLevel = run.left;
     voice.rightLevel = run.right;
 }
 
-void mirrorAtEnd(Voice& voice, std::int32_t loopEnd) {
+void mirror_at_end(Voice& voice, std::int32_t loopEnd) {
     voice.position = 2 * loopEnd - 1 - voice.position;
     voice.positionFraction = ~voice.positionFraction;
     voice.direction = 1;
 }
 
-void mirrorAtStart(Voice& voice, std::int32_t loopStart) {
+void mirror_at_start(Voice& voice, std::int32_t loopStart) {
     voice.position = 2 * loopStart - 1 - voice.position;
     voice.positionFraction = ~voice.positionFraction;
     voice.direction = 0;
 }
 
 // The voice has arrived at its boundary: loop, turn round, or stop.
-void passBoundary(Voice& voice) {
+void pass_boundary(Voice& voice) {
     const Sample& sample = *voice.sample;
     const auto loopStart = static_cast<std::int32_t>(sample.loopStart);
     const auto loopLength = static_cast<std::int32_t>(sample.loopLength);
@@ -125,11 +125,11 @@ void passBoundary(Voice& voice) {
         }
     } else if (sample.loopType == LOOP_PINGPONG && loopLength > 0) {
         if (voice.direction == 0) {
-            mirrorAtEnd(voice, loopEnd);
-            if (voice.position < loopStart) mirrorAtStart(voice, loopStart);
+            mirror_at_end(voice, loopEnd);
+            if (voice.position < loopStart) mirror_at_start(voice, loopStart);
         } else {
-            mirrorAtStart(voice, loopStart);
-            if (voice.position - loopStart >= loopLength) mirrorAtEnd(voice, loopEnd);
+            mirror_at_start(voice, loopStart);
+            if (voice.position - loopStart >= loopLength) mirror_at_end(voice, loopEnd);
         }
         // A turn exactly on a loop start of 0 lands one unit before it;
         // start from 0 instead of reading before the data.
@@ -144,16 +144,16 @@ void passBoundary(Voice& voice) {
     }
 }
 
-void mixVoice(Voice& voice, std::int32_t* out, std::int64_t frames) {
+void mix_voice(Voice& voice, std::int32_t* out, std::int64_t frames) {
     while (voice.sample != nullptr) {
-        const std::int64_t count = framesToBoundary(voice);
+        const std::int64_t count = frames_to_boundary(voice);
         if (count < 0) return;
         if (count > 0) {
             std::int64_t n = std::min(count, frames);
-            startRampIfTargetsChanged(voice);
+            start_ramp_if_targets_changed(voice);
             const bool ramping = voice.rampFramesLeft != 0;
             if (ramping) n = std::min<std::int64_t>(n, voice.rampFramesLeft);
-            mixStretch(voice, out, n);
+            mix_stretch(voice, out, n);
             out += 2 * n;
             frames -= n;
             bool rampEnded = false;
@@ -170,7 +170,7 @@ void mixVoice(Voice& voice, std::int32_t* out, std::int64_t frames) {
                 return;
             }
         }
-        passBoundary(voice);
+        pass_boundary(voice);
         if (frames == 0) return;
     }
 }
@@ -178,7 +178,7 @@ void mixVoice(Voice& voice, std::int32_t* out, std::int64_t frames) {
 }  // namespace
 
 void mix_voices(Voice* voices, std::uint32_t voiceCount, std::int32_t* buffer, std::uint32_t frames) {
-    for (std::uint32_t i = 0; i < voiceCount; ++i) mixVoice(voices[i], buffer, frames);
+    for (std::uint32_t i = 0; i < voiceCount; ++i) mix_voice(voices[i], buffer, frames);
 }
 
 }  // namespace music

@@ -1,5 +1,6 @@
-// The player's one state record: output, thread and heap handles, the song
-// source, the song itself, the sequencer position and the query ring.
+// The player's one state record, shared by the engine's files: output,
+// thread and heap handles, the song source, the song itself, the sequencer
+// position and the query ring. Programs start songs through music/player.h.
 //
 // The caller's thread writes the control fields (paused, masterVolume,
 // jumpOrder, quit) and reads the query fields (ring,
@@ -10,16 +11,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "music/play_error.h"
 #include "music/song.h"
 #include "platform/platform.h"
 
 namespace music {
-
-// Play flags.
-inline constexpr std::uint32_t PLAY_FROM_MEMORY = 1u << 0;
-inline constexpr std::uint32_t PLAY_FROM_FILE = 1u << 1;
-inline constexpr std::uint32_t PLAY_NO_LOOP = 1u << 3;
-inline constexpr std::uint32_t PLAY_SUSPENDED = 1u << 4;
 
 inline constexpr std::uint32_t BLOCK_FRAMES = 1024;
 inline constexpr std::uint32_t BLOCK_COUNT = 16;
@@ -39,13 +35,6 @@ struct SongSource {
     void (*read)(ModulePlayer& player, void* destination, std::uint32_t bytes);
     void (*close)(ModulePlayer& player);
 };
-
-extern const SongSource MEMORY_SOURCE;  // sourceBase/sourceSize set by the caller
-extern const SongSource FILE_SOURCE;    // sourcePath set by the caller
-
-// Sets the read position absolutely or relative to the current one; a target
-// below 0 or beyond the source's size is ignored.
-void source_seek(ModulePlayer& player, std::int64_t offset, bool relative);
 
 struct RingEntry {
     std::atomic<std::uint32_t> levels;    // mean |left| << 16 | mean |right|
@@ -104,36 +93,11 @@ struct ModulePlayer {
     std::uint8_t songEnded;  // set when the song stopped itself (PLAY_NO_LOOP or the row watch)
     bool restarted;          // the pending row is the restart after the end of the order list
 
+    // Why the last start or load failed; written on the caller's thread only.
+    PlayError error;
+
     RowWatch rowWatch;
     void* rowWatchContext;
 };
-
-// Points the player's source at raw-data resource `id` of this program.
-// False when there is no such resource; the source then reads as no data at
-// all, which the loader refuses.
-bool use_resource(ModulePlayer& player, int id);
-
-// Reads the module through player.source into player.heap. False when the
-// data is not a module this player can play (or memory ran out).
-bool load_song(ModulePlayer& player);
-
-// Samples per tick for a tempo in beats per minute.
-void set_bpm(ModulePlayer& player, std::uint32_t bpm);
-
-// Advances the song by one tick (reads a row at tick 0) and sets the samples
-// left in the new tick. Sets songEnded when the song ends here.
-void sequencer_tick(ModulePlayer& player);
-
-// One 16-bit output sample from a mix value (16320 mix units per step,
-// rounded half up, clipped) at a master volume (32768 = unity).
-std::int16_t output_sample(std::int32_t mixValue, std::uint32_t masterVolume);
-
-// output_sample for each of a block's MIX_SAMPLES mix values.
-void convert_block(const std::int32_t* mix, std::int16_t* out, std::uint32_t masterVolume);
-
-// Fills output block [fillBlock] and moves on to the next; false when the
-// song ended inside (the block is then left as it was and the caller shuts
-// the player down).
-bool fill_block(ModulePlayer& player);
 
 }  // namespace music

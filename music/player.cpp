@@ -5,7 +5,12 @@
 
 #include <climits>
 
+#include "music/fill.h"
+#include "music/loader.h"
 #include "music/master_volume.h"
+#include "music/module_player.h"
+#include "music/source.h"
+#include "platform/platform.h"
 
 namespace music {
 
@@ -16,7 +21,7 @@ constexpr unsigned POLL_MS = 5;
 
 ModulePlayer thePlayer{};
 
-constexpr auto relaxed = std::memory_order_relaxed;
+constexpr auto RELAXED = std::memory_order_relaxed;
 
 // Closes the device and drops the song's memory and the query ring.
 void release(ModulePlayer& player) {
@@ -30,11 +35,11 @@ void release(ModulePlayer& player) {
         platform::Heap* heap = player.heap;
         player.heap = nullptr;
         platform::heapDestroy(heap);
-        player.ringIndex.store(0, relaxed);
-        player.elapsedMs.store(0, relaxed);
+        player.ringIndex.store(0, RELAXED);
+        player.elapsedMs.store(0, RELAXED);
         for (RingEntry& entry : player.ring) {
-            entry.levels.store(0, relaxed);
-            entry.position.store(0, relaxed);
+            entry.levels.store(0, RELAXED);
+            entry.position.store(0, RELAXED);
         }
     }
 }
@@ -44,7 +49,7 @@ void release(ModulePlayer& player) {
 // joined by the next player_stop. The song name stays until then, as the
 // caller may be reading it.
 void end_of_song(ModulePlayer& player) {
-    player.quit.store(1, relaxed);
+    player.quit.store(1, RELAXED);
     release(player);
 }
 
@@ -56,10 +61,10 @@ void player_thread(void* context) {
         // position is read again once the fill has caught up.
         for (;;) {
             platform::sleepMs(POLL_MS);
-            if (player.quit.load(relaxed) != 0) return;
+            if (player.quit.load(RELAXED) != 0) return;
             if (player.fillBlock == playing) break;
-            if (player.paused.load(relaxed) == 0) {
-                player.ringIndex.store((player.ringIndex.load(relaxed) + 1) % BLOCK_COUNT, relaxed);
+            if (player.paused.load(RELAXED) == 0) {
+                player.ringIndex.store((player.ringIndex.load(RELAXED) + 1) % BLOCK_COUNT, RELAXED);
             }
             if (!fill_block(player)) {
                 end_of_song(player);
@@ -69,29 +74,35 @@ void player_thread(void* context) {
     }
 }
 
-// Points the song source at what `song` names; false when it names nothing.
-bool choose_source(ModulePlayer& player, SongRef song, std::size_t parameter, std::uint32_t flags) {
+// Points the song source at what `song` names; NONE when it names
+// something to load, else why it cannot.
+PlayErrorCode choose_source(ModulePlayer& player, SongRef song, std::size_t parameter, std::uint32_t flags) {
     player.readPosition = 0;
     player.sourcePath = nullptr;
     if ((flags & PLAY_FROM_MEMORY) != 0) {
-        if (parameter > INT32_MAX) return false;
+        if (parameter > INT32_MAX) return PlayErrorCode::SONG_TOO_LARGE;
         player.source = MEMORY_SOURCE;
         player.sourceBase = reinterpret_cast<const std::uint8_t*>(song.value);
         player.sourceSize = static_cast<std::int32_t>(parameter);
     } else if ((flags & PLAY_FROM_FILE) != 0) {
-        player.source = FILE_SOURCE;
-        player.sourcePath = reinterpret_cast<const char*>(song.value);
+        use_file(player, reinterpret_cast<const char*>(song.value));
     } else {
-        if (song.value > INT_MAX) return false;
+        if (song.value > INT_MAX) return PlayErrorCode::NO_MODULE_DATA;
         use_resource(player, static_cast<int>(song.value));
     }
-    return true;
+    return PlayErrorCode::NONE;
 }
 
+// Ends a failed start; player.error already says why.
 platform::PcmOutput* const* fail(ModulePlayer& player) {
     release(player);
     player.song.name[0] = '\0';
     return nullptr;
+}
+
+platform::PcmOutput* const* fail(ModulePlayer& player, PlayErrorCode code) {
+    player.error = play_error(code);
+    return fail(player);
 }
 
 }  // namespace
@@ -99,35 +110,40 @@ platform::PcmOutput* const* fail(ModulePlayer& player) {
 platform::PcmOutput* const* player_play(SongRef song, std::size_t parameter, std::uint32_t flags) {
     ModulePlayer& player = thePlayer;
     player_stop();
-    if (song.value == 0) return nullptr;
-    if (!choose_source(player, song, parameter, flags)) return nullptr;
+    player.error = play_error(PlayErrorCode::NONE);
+    if (song.value == 0) return fail(player, PlayErrorCode::NO_MODULE_DATA);
+    if (const PlayErrorCode refused = choose_source(player, song, parameter, flags); refused != PlayErrorCode::NONE)
+        return fail(player, refused);
     player.noLoop = (flags & PLAY_NO_LOOP) != 0 ? 1 : 0;
-    player.paused.store((flags & PLAY_SUSPENDED) != 0 ? 1 : 0, relaxed);
-    if (player.masterVolume.load(relaxed) == 0) player.masterVolume.store(UNITY_VOLUME, relaxed);
+    player.paused.store((flags & PLAY_SUSPENDED) != 0 ? 1 : 0, RELAXED);
+    if (player.masterVolume.load(RELAXED) == 0) player.masterVolume.store(UNITY_VOLUME, RELAXED);
 
     // A device that did not open makes the start fail below, after the load.
     player.device = platform::pcmOpen();
     player.heap = platform::heapCreate();
-    if (player.heap == nullptr) return fail(player);
+    if (player.heap == nullptr) return fail(player, PlayErrorCode::OUT_OF_MEMORY);
     const bool loaded = load_song(player);
     player.source.close(player);
     if (!loaded) return fail(player);
 
     // Fill the whole buffer before the device starts; a song that ends in
     // the meantime under PLAY_NO_LOOP closes the device and fails the start.
+    bool ended = false;
     do {
         if (!fill_block(player)) {
             end_of_song(player);
+            ended = true;
             break;
         }
     } while (player.fillBlock != 0);
-    player.quit.store(0, relaxed);
+    player.quit.store(0, RELAXED);
 
+    if (ended) return fail(player, PlayErrorCode::ENDED_BEFORE_START);
     if (player.device == nullptr || !platform::pcmStart(player.device, player.output, sizeof player.output)) {
-        return fail(player);
+        return fail(player, PlayErrorCode::NO_SOUND_DEVICE);
     }
     player.thread = platform::threadStart(player_thread, &player);
-    if (player.thread == nullptr) return fail(player);
+    if (player.thread == nullptr) return fail(player, PlayErrorCode::OUT_OF_MEMORY);
     return &player.device;
 }
 
@@ -136,7 +152,7 @@ int player_stop() {
     // The thread is gone before the device and the song are touched, also
     // when it ended by itself at the end of a PLAY_NO_LOOP song.
     if (player.thread != nullptr) {
-        player.quit.store(1, relaxed);
+        player.quit.store(1, RELAXED);
         platform::threadJoin(player.thread);
         player.thread = nullptr;
     }
@@ -145,23 +161,25 @@ int player_stop() {
     return 0;
 }
 
-void player_pause() { thePlayer.paused.store(1, relaxed); }
+void player_pause() { thePlayer.paused.store(1, RELAXED); }
 
-void player_resume() { thePlayer.paused.store(0, relaxed); }
+void player_resume() { thePlayer.paused.store(0, RELAXED); }
 
-void player_set_volume(std::uint32_t level) { thePlayer.masterVolume.store(master_volume_gain(level), relaxed); }
+void player_set_volume(std::uint32_t level) { thePlayer.masterVolume.store(master_volume_gain(level), RELAXED); }
 
 void player_jump_to_order(std::uint16_t order) {
     ModulePlayer& player = thePlayer;
-    player.jumpOrder.store(order < player.song.length ? order : 0, relaxed);
+    player.jumpOrder.store(order < player.song.length ? order : 0, RELAXED);
 }
 
-std::uint32_t player_get_levels() { return thePlayer.ring[thePlayer.ringIndex.load(relaxed)].levels.load(relaxed); }
+std::uint32_t player_get_levels() { return thePlayer.ring[thePlayer.ringIndex.load(RELAXED)].levels.load(RELAXED); }
 
-std::uint32_t player_get_position() { return thePlayer.ring[thePlayer.ringIndex.load(relaxed)].position.load(relaxed); }
+std::uint32_t player_get_position() { return thePlayer.ring[thePlayer.ringIndex.load(RELAXED)].position.load(RELAXED); }
 
-std::uint32_t player_get_time() { return thePlayer.elapsedMs.load(relaxed); }
+std::uint32_t player_get_time() { return thePlayer.elapsedMs.load(RELAXED); }
 
 const char* player_get_song_name() { return thePlayer.song.name; }
+
+const PlayError& player_last_error() { return thePlayer.error; }
 
 }  // namespace music

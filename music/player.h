@@ -6,10 +6,23 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "music/module_player.h"
-#include "platform/platform.h"
+#include "music/play_error.h"
+
+namespace platform {
+struct PcmOutput;
+}
 
 namespace music {
+
+// Play flags.
+inline constexpr std::uint32_t PLAY_FROM_MEMORY = 1u << 0;
+inline constexpr std::uint32_t PLAY_FROM_FILE = 1u << 1;
+inline constexpr std::uint32_t PLAY_NO_LOOP = 1u << 3;
+inline constexpr std::uint32_t PLAY_SUSPENDED = 1u << 4;
+
+// The raw-data resource that carries the demo's song in every program that
+// links it (music/CMakeLists.txt embeds it under this number).
+inline constexpr int SONG_RESOURCE_ID = 100;
 
 // The song argument of player_play: a resource id, or the address of a
 // memory block or of a path; the play flags say which.
@@ -22,8 +35,11 @@ struct SongRef {
 // Stops any current song, then loads and starts this one. `parameter` is the
 // byte count of a memory song (unused otherwise); `flags` are the PLAY_ bits.
 // Returns the address of the player's device handle, or null when the song
-// cannot be played (nothing to read, not a module, no sound device).
+// cannot be played; player_last_error then says why.
 platform::PcmOutput* const* player_play(SongRef song, std::size_t parameter, std::uint32_t flags);
+
+// Why the last player_play failed (code NONE after one that started).
+const PlayError& player_last_error();
 
 // Ends playback and frees the song. Does nothing when nothing plays.
 // Returns 0.

@@ -1,16 +1,16 @@
 // The memory and file song sources, the seek they share, and the lookup of
 // a song among this program's resources.
+#include "music/source.h"
+
 #include <algorithm>
 #include <cstring>
-
-#include "music/module_player.h"
 
 namespace music {
 namespace {
 
-bool memory_open(ModulePlayer&) {
-    return true;  // base and size were set by the caller
-}
+// Base and size were set by the caller; a missing resource or an empty
+// block is nothing to read.
+bool memory_open(ModulePlayer& player) { return player.sourceBase != nullptr && player.sourceSize > 0; }
 
 void memory_read(ModulePlayer& player, void* destination, std::uint32_t bytes) {
     std::int64_t position = player.readPosition;
@@ -93,6 +93,11 @@ bool use_resource(ModulePlayer& player, int id) {
     player.sourceBase = static_cast<const std::uint8_t*>(resource.data);
     player.sourceSize = static_cast<std::int32_t>(resource.size);
     return resource.data != nullptr;
+}
+
+void use_file(ModulePlayer& player, const char* path) {
+    player.source = FILE_SOURCE;
+    player.sourcePath = path;
 }
 
 }  // namespace music

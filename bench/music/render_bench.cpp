@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "music/fill.h"
+#include "music/loader.h"
 #include "music/module_player.h"
+#include "music/source.h"
 
 namespace {
 

@@ -219,41 +219,82 @@ TEST(Loader, SloppyEnvelopesAreMadeSafe) {
     EXPECT_EQ(loaded.song().instruments[0].panningEnvelope.type, 0);  // a single point is no envelope
 }
 
+using music::PlayErrorCode;
+
 struct Rejection {
     const char* what;
     void (*spoil)(XmModule&);
+    PlayErrorCode code;
+    std::uint32_t where;  // pattern or instrument number
+    std::uint32_t value;
 };
 
 class LoaderRejects : public testing::TestWithParam<Rejection> {};
 
-TEST_P(LoaderRejects, Module) {
+TEST_P(LoaderRejects, ModuleAndSaysWhich) {
     XmModule module = basic_module();
     GetParam().spoil(module);
     LoadedSong loaded;
     EXPECT_FALSE(loaded.load(module)) << GetParam().what;
+    const music::PlayError& error = loaded.player->error;
+    EXPECT_EQ(error.code, GetParam().code) << GetParam().what << ": " << error.text;
+    EXPECT_EQ(error.where, GetParam().where) << GetParam().what;
+    EXPECT_EQ(error.value, GetParam().value) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Checks, LoaderRejects,
-                         testing::Values(Rejection{"no patterns", [](XmModule& m) { m.patternCountField = 0; }},
-                                         Rejection{"song length 0", [](XmModule& m) { m.songLengthField = 0; }},
-                                         Rejection{"song length 257", [](XmModule& m) { m.songLengthField = 257; }},
-                                         Rejection{"0 channels", [](XmModule& m) { m.channels = 0; }},
-                                         Rejection{"65 channels", [](XmModule& m) { m.channels = 65; }},
-                                         Rejection{"0 rows",
-                                                   [](XmModule& m) {
-                                                       m.patterns[0].rows = 0;
-                                                       m.patterns[0].rawPacked = {0x80};
-                                                   }},
-                                         Rejection{"257 rows",
-                                                   [](XmModule& m) {
-                                                       m.patterns[0].rows = 257;
-                                                       m.patterns[0].rawPacked = {0x80};
-                                                   }},
-                                         Rejection{"sample header of 41",
-                                                   [](XmModule& m) { m.instruments[0].sampleHeaderSize = 41; }},
-                                         Rejection{"sample of 4 Mi samples", [](XmModule& m) {
-                                                       m.instruments[0].samples[0].lengthField = 0x400000;
-                                                   }}));
+void spoil_rows(XmModule& m, std::uint16_t rows) {
+    m.patterns.push_back(m.patterns[0]);
+    m.patterns[1].rows = rows;
+    m.patterns[1].rawPacked = {0x80};
+}
+
+void add_instrument_of(XmModule& m, std::size_t samples) {
+    m.instruments.push_back(m.instruments[0]);
+    m.instruments[1].samples.resize(samples, m.instruments[0].samples[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, LoaderRejects,
+    testing::Values(
+        Rejection{"no patterns", [](XmModule& m) { m.patternCountField = 0; }, PlayErrorCode::NO_PATTERNS, 0, 0},
+        Rejection{"song length 0", [](XmModule& m) { m.songLengthField = 0; }, PlayErrorCode::BAD_SONG_LENGTH, 0, 0},
+        Rejection{"song length 257", [](XmModule& m) { m.songLengthField = 257; }, PlayErrorCode::BAD_SONG_LENGTH, 0,
+                  257},
+        Rejection{"0 channels", [](XmModule& m) { m.channels = 0; }, PlayErrorCode::BAD_CHANNEL_COUNT, 0, 0},
+        Rejection{"65 channels", [](XmModule& m) { m.channels = 65; }, PlayErrorCode::BAD_CHANNEL_COUNT, 0, 65},
+        Rejection{"0 rows in pattern 1", [](XmModule& m) { spoil_rows(m, 0); }, PlayErrorCode::BAD_PATTERN_ROWS, 1, 0},
+        Rejection{"257 rows in pattern 1", [](XmModule& m) { spoil_rows(m, 257); }, PlayErrorCode::BAD_PATTERN_ROWS, 1,
+                  257},
+        Rejection{"23 samples in instrument 2", [](XmModule& m) { add_instrument_of(m, 23); },
+                  PlayErrorCode::TOO_MANY_SAMPLES, 2, 23},
+        Rejection{"sample header of 41", [](XmModule& m) { m.instruments[0].sampleHeaderSize = 41; },
+                  PlayErrorCode::BAD_SAMPLE_HEADER_SIZE, 1, 41},
+        Rejection{"sample of 4 Mi samples", [](XmModule& m) { m.instruments[0].samples[0].lengthField = 0x400000; },
+                  PlayErrorCode::SAMPLE_TOO_LONG, 1, 0x400000},
+        Rejection{"16-bit sample of 4 Mi samples",
+                  [](XmModule& m) {
+                      m.instruments[0].samples[0].sixteenBit = true;
+                      m.instruments[0].samples[0].lengthField = 0x800000;
+                  },
+                  PlayErrorCode::SAMPLE_TOO_LONG, 1, 0x400000}));
+
+TEST(Loader, RefusalsSayWhyInWords) {
+    XmModule module = basic_module();
+    add_instrument_of(module, 23);
+    LoadedSong refused;
+    ASSERT_FALSE(refused.load(module));
+    EXPECT_STREQ(refused.player->error.text,
+                 "not a module this player reads: instrument 2 has 23 samples; this player reads at most 16");
+    EXPECT_STREQ(music::play_error_name(refused.player->error.code), "TOO_MANY_SAMPLES");
+
+    LoadedSong empty;
+    ASSERT_FALSE(empty.load(std::vector<std::uint8_t>{}));
+    EXPECT_EQ(empty.player->error.code, PlayErrorCode::NO_MODULE_DATA);
+
+    LoadedSong loaded;
+    ASSERT_TRUE(loaded.load(basic_module()));
+    EXPECT_EQ(loaded.player->error.code, PlayErrorCode::NONE);
+}
 
 TEST(Loader, TruncatedFilesLoadWithMissingData) {
     XmModule module = basic_module(4, 64);
@@ -318,4 +359,5 @@ TEST(Loader, FileSourceBuildsTheSameSongAsMemory) {
     missing.player->source = music::FILE_SOURCE;
     missing.player->sourcePath = "/nonexistent/song.xm";
     EXPECT_FALSE(music::load_song(*missing.player));
+    EXPECT_EQ(missing.player->error.code, PlayErrorCode::NO_MODULE_DATA);
 }

@@ -3,7 +3,9 @@
 
 #include <vector>
 
-#include "music/pitch.h"
+#include "music/envelopes.h"
+#include "music/periods.h"
+#include "music/voice_update.h"
 #include "tests/music/song_fixture.h"
 
 using music::Channel;
@@ -152,7 +154,7 @@ TEST(Envelope, FallsLinearlyThenEnds) {
     envelope.type = music::ENVELOPE_ON;
     std::vector<int> values;
     for (int t = 0; t <= 11; ++t) {
-        music::step_envelope(bench.channel(), bench.instrument(), music::EnvelopeKind::Volume);
+        music::step_envelope(bench.channel(), bench.instrument(), music::EnvelopeKind::VOLUME);
         values.push_back(bench.channel().volumeEnvelope.value);
     }
     EXPECT_EQ(values, (std::vector<int>{64, 57, 51, 44, 38, 32, 25, 19, 12, 6, 0, 0}));
@@ -171,7 +173,7 @@ TEST(Envelope, SustainHoldsUntilKeyOffAndLoopsRepeat) {
     envelope.loopEnd = 2;
     envelope.type = music::ENVELOPE_ON | music::ENVELOPE_SUSTAIN | music::ENVELOPE_LOOP;
     auto step = [&] {
-        music::step_envelope(bench.channel(), bench.instrument(), music::EnvelopeKind::Volume);
+        music::step_envelope(bench.channel(), bench.instrument(), music::EnvelopeKind::VOLUME);
         return bench.channel().volumeEnvelope.value;
     };
     for (int t = 0; t < 5; ++t) EXPECT_EQ(step(), 64);

@@ -5,7 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "music/fill.h"
+#include "music/flow.h"
+#include "music/loader.h"
 #include "music/module_player.h"
+#include "music/source.h"
 #include "tools/xm_writer/xm_writer.h"
 
 // A module with `channels` channels, one pattern of `rows` empty rows, order

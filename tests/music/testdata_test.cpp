@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "music/fill.h"
+#include "music/loader.h"
 #include "music/module_player.h"
+#include "music/source.h"
 #include "tools/xmrender/pass_counter.h"
 
 namespace fs = std::filesystem;

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <stdexcept>
 
+#include "tools/little_endian.h"
+
 namespace {
 
 constexpr uint32_t FULL_INSTRUMENT_HEADER = 263;
@@ -14,16 +16,6 @@ constexpr size_t ENVELOPE_POINTS = 12;
 using Bytes = std::vector<uint8_t>;
 
 void put8(Bytes& out, unsigned value) { out.push_back(static_cast<uint8_t>(value)); }
-
-void put16(Bytes& out, unsigned value) {
-    put8(out, value & 0xFF);
-    put8(out, (value >> 8) & 0xFF);
-}
-
-void put32(Bytes& out, uint32_t value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
 
 // A fixed-width text field, zero-padded or cut.
 void putText(Bytes& out, const std::string& text, size_t width) {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "music/player.h"
@@ -19,7 +18,7 @@ constexpr const char* HELP =
     "Plays an XM module through the sound device, looping, with the demo's player.\n"
     "\n"
     "  SONG    an XM file, or @ID for raw-data resource ID of this program\n"
-    "          (@100 is the demo's song)\n"
+    "          (@%d is the demo's song)\n"
     "  --help  show this text\n"
     "\n"
     "Keys: space pauses or resumes, + and - change the volume (0..25),\n"
@@ -66,13 +65,6 @@ void show(const Status& status, bool inPlace) {
     std::fflush(stdout);
 }
 
-bool soundDeviceAvailable() {
-    platform::PcmOutput* probe = platform::pcmOpen();
-    if (probe == nullptr) return false;
-    platform::pcmClose(probe);
-    return true;
-}
-
 // Starts the song; on failure says why on stderr and returns false.
 bool start(const char* song) {
     int resource = 0;
@@ -84,27 +76,12 @@ bool start(const char* song) {
             std::fprintf(stderr, "xmplay: %s is not a resource id (@1..@65535)\n", song);
             return false;
         }
-        if (platform::findResource(static_cast<int>(id)).data == nullptr) {
-            std::fprintf(stderr, "xmplay: this program has no resource %ld\n", id);
-            return false;
-        }
         resource = static_cast<int>(id);
-    } else {
-        std::FILE* file = std::fopen(song, "rb");
-        if (file == nullptr) {
-            std::fprintf(stderr, "xmplay: cannot open %s: %s\n", song, std::strerror(errno));
-            return false;
-        }
-        std::fclose(file);
-    }
-    if (!soundDeviceAvailable()) {
-        std::fputs("xmplay: no sound device\n", stderr);
-        return false;
     }
     const bool playing = resource != 0 ? music::player_play(resource, 0, 0) != nullptr
                                        : music::player_play(song, 0, music::PLAY_FROM_FILE) != nullptr;
     if (playing) return true;
-    std::fprintf(stderr, "xmplay: cannot play %s: not a module this player takes\n", song);
+    std::fprintf(stderr, "xmplay: %s: %s\n", song, music::player_last_error().text);
     return false;
 }
 
@@ -142,7 +119,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(USAGE, stdout);
-            std::fputs(HELP, stdout);
+            std::printf(HELP, music::SONG_RESOURCE_ID);
             return 0;
         }
         if ((arg.size() > 1 && arg[0] == '-') || song != nullptr) {

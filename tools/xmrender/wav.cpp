@@ -1,21 +1,12 @@
 #include "tools/xmrender/wav.h"
 
 #include "platform/platform.h"
+#include "tools/little_endian.h"
 
 namespace {
 
 constexpr std::uint32_t CHANNELS = 2, BYTES_PER_SAMPLE = 2, HEADER_BYTES = 44;
 constexpr std::uint64_t MAX_DATA_BYTES = 0xFFFFFFFFull - (HEADER_BYTES - 8);
-
-void put16(std::uint8_t*& out, std::uint32_t value) {
-    *out++ = static_cast<std::uint8_t>(value);
-    *out++ = static_cast<std::uint8_t>(value >> 8);
-}
-
-void put32(std::uint8_t*& out, std::uint32_t value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
 
 void put_tag(std::uint8_t*& out, const char* tag) {
     for (int i = 0; i < 4; ++i) *out++ = static_cast<std::uint8_t>(tag[i]);

@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "music/fill.h"
+#include "music/loader.h"
 #include "music/master_volume.h"
 #include "music/module_player.h"
+#include "music/source.h"
 #include "tools/xmrender/pass_counter.h"
 #include "tools/xmrender/wav.h"
 
@@ -101,21 +104,17 @@ int parse(int argc, char** argv, Options& options) {
 }
 
 // Points the player's source at the song: a file, or @ID, a resource of this
-// program. Null when it can be read, else why not.
-const char* choose_source(music::ModulePlayer& player, const char* song) {
+// program. False when an @ names no resource id.
+bool choose_source(music::ModulePlayer& player, const char* song) {
     if (song[0] == '@') {
         char* end = nullptr;
         long id = std::strtol(song + 1, &end, 10);
-        if (end == song + 1 || *end != '\0' || id < 0 || id > 65535) return "not a resource id";
-        if (!music::use_resource(player, static_cast<int>(id))) return "this program has no such resource";
-        return nullptr;
+        if (end == song + 1 || *end != '\0' || id < 0 || id > 65535) return false;
+        music::use_resource(player, static_cast<int>(id));
+        return true;
     }
-    platform::File* file = platform::fileOpen(song);
-    if (!file) return std::strerror(errno);
-    platform::fileClose(file);
-    player.source = music::FILE_SOURCE;
-    player.sourcePath = song;
-    return nullptr;
+    music::use_file(player, song);
+    return true;
 }
 
 void show_progress(double fraction, double seconds) {
@@ -131,19 +130,20 @@ int main(int argc, char** argv) {
     if (int status = parse(argc, argv, options)) return status;
 
     auto player = std::make_unique<music::ModulePlayer>();
-    if (const char* why = choose_source(*player, options.song)) {
-        std::fprintf(stderr, "xmrender: cannot read %s: %s\n", options.song, why);
+    if (!choose_source(*player, options.song)) {
+        std::fprintf(stderr, "xmrender: %s: not a resource id (@0..@65535)\n", options.song);
         return 1;
     }
     player->heap = platform::heapCreate();
     if (!player->heap) {
-        std::fputs("xmrender: out of memory\n", stderr);
+        std::fprintf(stderr, "xmrender: %s: %s\n", options.song,
+                     music::play_error(music::PlayErrorCode::OUT_OF_MEMORY).text);
         return 1;
     }
     const bool loaded = music::load_song(*player);
     player->source.close(*player);
     if (!loaded) {
-        std::fprintf(stderr, "xmrender: %s is not a module this player can play\n", options.song);
+        std::fprintf(stderr, "xmrender: %s: %s\n", options.song, player->error.text);
         platform::heapDestroy(player->heap);
         return 1;
     }

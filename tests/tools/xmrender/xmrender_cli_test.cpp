@@ -81,16 +81,24 @@ TEST_F(XmrenderCli, UsageErrorsExitTwo) {
     EXPECT_EQ(run("--help").status, 0);
 }
 
-TEST_F(XmrenderCli, UnreadableOrRefusedFilesExitOneWithOneLine) {
-    for (const std::string& arguments :
-         {path("missing.xm") + " " + path("out.wav"), path("junk.xm") + " " + path("out.wav"),
-          std::string("@7 ") + path("out.wav"), std::string("@x ") + path("out.wav"),
-          path("song.xm") + " " + path("no/such/folder/out.wav")}) {
-        const Outcome result = run(arguments);
-        EXPECT_EQ(result.status, 1) << arguments;
-        ASSERT_FALSE(result.errors.empty()) << arguments;
+TEST_F(XmrenderCli, UnreadableOrRefusedFilesExitOneWithOneLineSayingWhy) {
+    const struct {
+        std::string arguments;
+        std::string line;  // how the error line begins
+    } cases[] = {
+        {path("missing.xm") + " " + path("out.wav"), "xmrender: " + path("missing.xm") + ": no module data"},
+        {path("junk.xm") + " " + path("out.wav"),
+         "xmrender: " + path("junk.xm") + ": not a module this player reads: the header stores no patterns"},
+        {"@7 " + path("out.wav"), "xmrender: @7: no module data"},
+        {"@x " + path("out.wav"), "xmrender: @x: not a resource id"},
+        {path("song.xm") + " " + path("no/such/folder/out.wav"), "xmrender: cannot write"},
+    };
+    for (const auto& c : cases) {
+        const Outcome result = run(c.arguments);
+        EXPECT_EQ(result.status, 1) << c.arguments;
+        ASSERT_FALSE(result.errors.empty()) << c.arguments;
         EXPECT_EQ(result.errors.find('\n'), result.errors.size() - 1) << result.errors;
-        EXPECT_EQ(result.errors.rfind("xmrender: ", 0), 0u) << result.errors;
+        EXPECT_EQ(result.errors.rfind(c.line, 0), 0u) << result.errors;
     }
 }
 

@@ -1,6 +1,10 @@
 // The committed song through the player's own loader, sequencer and mixer:
 // it loads as the composer meant it, fits unity volume and loops seamlessly.
+#include "music/fill.h"
+#include "music/flow.h"
+#include "music/loader.h"
 #include "music/module_player.h"
+#include "music/source.h"
 #include "platform/platform.h"
 #include "tools/compose_song/score.h"
 

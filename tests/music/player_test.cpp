@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "music/fill.h"
+#include "music/loader.h"
+#include "music/module_player.h"
 #include "music/player.h"
+#include "music/source.h"
 #include "platform/fake/fake_pcm.h"
 #include "tools/xm_writer/xm_writer.h"
 
@@ -261,10 +265,12 @@ TEST_F(Player, NoLoopSongClosesTheDeviceAtItsEnd) {
 TEST_F(Player, NoLoopSongEndingWithinThePrefillDoesNotStart) {
     const auto song = testSong(1);
     EXPECT_EQ(player_play(song.data(), song.size(), PLAY_FROM_MEMORY | PLAY_NO_LOOP), nullptr);
+    EXPECT_EQ(player_last_error().code, PlayErrorCode::ENDED_BEFORE_START);
     EXPECT_FALSE(platform::fake::pcmIsOpen());
     EXPECT_STREQ(player_get_song_name(), "");
     // Looping, the same song plays.
     EXPECT_NE(player_play(song.data(), song.size(), PLAY_FROM_MEMORY), nullptr);
+    EXPECT_EQ(player_last_error().code, PlayErrorCode::NONE);
 }
 
 TEST_F(Player, SecondSongStopsTheFirstCompletely) {
@@ -281,20 +287,38 @@ TEST_F(Player, SecondSongStopsTheFirstCompletely) {
     for (std::uint32_t block = 0; block < 16; ++block) EXPECT_EQ(playerBlock(block), reference.blocks[block]);
 }
 
-TEST_F(Player, SourcesThatHoldNoSongReturnNull) {
-    EXPECT_EQ(player_play(4242, 0, 0), nullptr);
-    EXPECT_EQ(player_play("/nonexistent/song.xm", 0, PLAY_FROM_FILE), nullptr);
-    EXPECT_EQ(player_play(nullptr, 0, PLAY_FROM_MEMORY), nullptr);
+TEST_F(Player, SourcesThatHoldNoSongReturnNullAndSayWhy) {
     const std::vector<std::uint8_t> garbage(2000, 0xFF);
-    EXPECT_EQ(player_play(garbage.data(), garbage.size(), PLAY_FROM_MEMORY), nullptr);
-    EXPECT_FALSE(platform::fake::pcmIsOpen());
-    EXPECT_STREQ(player_get_song_name(), "");
+    const std::uint8_t byte = 0;
+    const struct {
+        SongRef song;
+        std::size_t parameter;
+        std::uint32_t flags;
+        PlayErrorCode code;
+    } cases[] = {
+        {4242, 0, 0, PlayErrorCode::NO_MODULE_DATA},
+        {"/nonexistent/song.xm", 0, PLAY_FROM_FILE, PlayErrorCode::NO_MODULE_DATA},
+        {nullptr, 0, PLAY_FROM_MEMORY, PlayErrorCode::NO_MODULE_DATA},
+        {&byte, 0, PLAY_FROM_MEMORY, PlayErrorCode::NO_MODULE_DATA},
+        {&byte, std::size_t{1} << 31, PLAY_FROM_MEMORY, PlayErrorCode::SONG_TOO_LARGE},
+        // 0xFFFF orders is the first field checked that fails.
+        {garbage.data(), garbage.size(), PLAY_FROM_MEMORY, PlayErrorCode::BAD_SONG_LENGTH},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(player_play(c.song, c.parameter, c.flags), nullptr);
+        EXPECT_EQ(player_last_error().code, c.code) << player_last_error().text;
+        EXPECT_FALSE(platform::fake::pcmIsOpen());
+        EXPECT_STREQ(player_get_song_name(), "");
+    }
+    EXPECT_EQ(player_last_error().value, 0xFFFFu);
 }
 
 TEST_F(Player, NoSoundDeviceFailsTheStart) {
     const auto song = testSong(4);
     platform::fake::pcmRefuseOpen(true);
     EXPECT_EQ(player_play(song.data(), song.size(), PLAY_FROM_MEMORY), nullptr);
+    EXPECT_EQ(player_last_error().code, PlayErrorCode::NO_SOUND_DEVICE);
+    EXPECT_STREQ(player_last_error().text, "no sound device");
     platform::fake::pcmRefuseOpen(false);
 }
 
@@ -312,10 +336,10 @@ TEST_F(Player, FileAndResourceSourcesPlayTheSameSong) {
     EXPECT_EQ(playerBlock(15), fromMemory);
     std::filesystem::remove(path);
 
-    // The program's own song, resource 100.
-    const platform::Resource resource = platform::findResource(100);
+    // The program's own song.
+    const platform::Resource resource = platform::findResource(SONG_RESOURCE_ID);
     ASSERT_NE(resource.data, nullptr);
-    ASSERT_NE(player_play(100, 0, 0), nullptr);
+    ASSERT_NE(player_play(SONG_RESOURCE_ID, 0, 0), nullptr);
     Reference reference({static_cast<const std::uint8_t*>(resource.data),
                          static_cast<const std::uint8_t*>(resource.data) + resource.size});
     reference.fill(16);

@@ -1,0 +1,26 @@
+// The song sources load_song reads through: a memory block, a resource of
+// this program (a memory block found by id) and a file.
+#pragma once
+
+#include <cstdint>
+
+#include "music/module_player.h"
+
+namespace music {
+
+extern const SongSource MEMORY_SOURCE;  // sourceBase/sourceSize set by the caller
+extern const SongSource FILE_SOURCE;    // sourcePath set by the caller
+
+// Sets the read position absolutely or relative to the current one; a target
+// below 0 or beyond the source's size is ignored.
+void source_seek(ModulePlayer& player, std::int64_t offset, bool relative);
+
+// Points the player's source at raw-data resource `id` of this program.
+// False when there is no such resource; the source then reads as no data at
+// all, which the loader refuses.
+bool use_resource(ModulePlayer& player, int id);
+
+// Points the player's source at the file at `path`, which must outlive the load.
+void use_file(ModulePlayer& player, const char* path);
+
+}  // namespace music
