@@ -1,7 +1,9 @@
 // Looping PCM output through the waveOut device: one prepared buffer that the
 // device plays in an endless hardware loop, and its play position in bytes.
-#include <mmsystem.h>
+// windows.h first: mmsystem.h uses its types without including it.
 #include <windows.h>
+
+#include <mmsystem.h>
 
 #include <new>
 
