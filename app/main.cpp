@@ -1,3 +1,5 @@
 #include "app/demo.h"
+#include "platform/platform.h"
 
-int main() { return runDemo(); }
+// Whichever backend owns the process entry runs the demo through this hook.
+int appMain() { return runDemo(); }

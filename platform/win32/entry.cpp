@@ -4,7 +4,7 @@
 // line is not used.
 #include <windows.h>
 
-#include "app/demo.h"
+#include "platform/platform.h"
 #include "platform/win32/startup.h"
 
 namespace platform::win32 {
@@ -15,5 +15,5 @@ Startup startup{nullptr, SW_SHOWDEFAULT};
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showState) {
     platform::win32::startup = {instance, showState};
-    return runDemo();
+    return appMain();
 }

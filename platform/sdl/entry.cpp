@@ -1,0 +1,5 @@
+// The demo's entry on SDL: nothing to hand over from the start-up code, the
+// window backend sets SDL up when it opens the window.
+#include "platform/platform.h"
+
+int main() { return appMain(); }
