@@ -44,7 +44,7 @@ void drawFrame(Scene& scene, LoopState& loop) {
     // 6. Greetings scroller: its glyphs, then its step.
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_TEXTURE_2D);
-    drawGreetings(scene);
+    drawGreetings(scene.greetings, scene.textures);
 
     // 7. Snow group 2 (switches texturing on and off itself).
     glDisable(GL_TEXTURE_2D);

@@ -2,8 +2,8 @@
 
 #include <GL/gl.h>
 
+#include "image/texture_manifest.h"
 #include "scene/eased_oscillator.h"
-#include "scene/pictures.h"
 #include "scene/sprite_quad.h"
 #include "scene/swing.h"
 
@@ -28,7 +28,7 @@ void drawLogo(const Scene& scene) {
     glTranslatef(0.0f, CENTRE_Y, 0.0f);
     glTranslatef(logo.x, logo.y, DEPTH);
     glRotatef(logo.angle, 0.0f, 0.0f, 1.0f);
-    drawSpriteQuad(scene.textures[LOGO_ENTRY], logo.halfWidth, logo.halfHeight, 1.0f);
+    drawSpriteQuad(scene.textures[assets::LOGO_ENTRY], logo.halfWidth, logo.halfHeight, 1.0f);
     glPopMatrix();
 }
 

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr QuadCorners FULL_WINDOW{-1.0f, 1.0f, 1.0f, -1.0f};
-
 // The top breathes between 0.4 and 0.8, its phases numbered from 1: phase 0
 // is the approach to 0.4, taken once.
 constexpr EasedOscillator BREATHING{0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.000005, OscillatorOrder::RisingFirst, 1};

@@ -4,6 +4,7 @@
 
 #include "image/texture_table.h"
 #include "scene/snowflakes.h"
+#include "text/scroll_text_draw.h"
 
 namespace {
 
@@ -46,5 +47,11 @@ void Scene::drawSnowGroup3() {
     glEnable(GL_TEXTURE_2D);
     drawSnowGroup(3, snow3, textures);
     stepSnowGroup(3, snow3);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void Scene::drawDancingText() {
+    glEnable(GL_TEXTURE_2D);
+    drawDancingGlyphs(dancing, textures);
     glDisable(GL_TEXTURE_2D);
 }

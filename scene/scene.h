@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "image/asset_paths.h"
+#include "image/texture_manifest.h"
 #include "text/scroll_text.h"
 
 // Speed and phase of one eased motion (see scene/eased_oscillator.h).

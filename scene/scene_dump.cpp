@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "scene/dump_line.h"
 #include "scene/scene.h"
 #include "text/scroll_text_dump.h"
 
@@ -53,14 +54,6 @@ void dumpLogo(std::FILE* out, const Logo& logo) {
 }
 
 }  // namespace
-
-void dumpFloat(std::FILE* out, const char* prefix, const char* member, float value) {
-    std::fprintf(out, "%s%s %.9g\n", prefix, member, static_cast<double>(value));
-}
-
-void dumpInt(std::FILE* out, const char* prefix, const char* member, long long value) {
-    std::fprintf(out, "%s%s %lld\n", prefix, member, value);
-}
 
 void dumpScene(const Scene& scene, std::FILE* out) {
     dumpFloat(out, "", "overlaySpeed", scene.overlaySpeed);

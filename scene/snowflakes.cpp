@@ -2,8 +2,8 @@
 
 #include <GL/gl.h>
 
+#include "image/texture_manifest.h"
 #include "scene/eased_oscillator.h"
-#include "scene/pictures.h"
 #include "scene/sprite_quad.h"
 
 namespace {
@@ -135,7 +135,7 @@ void drawSnowflakes(int group, std::span<const Snowflake> flakes, const std::uin
         glRotatef(flake.spinX, 1.0f, 0.0f, 0.0f);
         glRotatef(flake.spinY, 0.0f, 1.0f, 0.0f);
         glRotatef(flake.spinZ, 0.0f, 0.0f, 1.0f);
-        const int picture = FLAKE_1_ENTRY + (k - 1) % FLAKE_PICTURES;
+        const int picture = assets::FLAKE_1_ENTRY + (k - 1) % assets::FLAKE_PICTURES;
         drawSpriteQuad(textures[picture], c.halfSize, c.halfSize, flake.alpha);
         glPopMatrix();
     }

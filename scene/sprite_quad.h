@@ -8,6 +8,9 @@ struct QuadCorners {
     float left, top, right, bottom;
 };
 
+// The whole window: both GL matrices stay identity, so it spans -1 to 1.
+inline constexpr QuadCorners FULL_WINDOW{-1.0f, 1.0f, 1.0f, -1.0f};
+
 // Binds `texture` and draws it over the corners; the picture's first row at the top.
 void drawTexturedQuad(std::uint32_t texture, QuadCorners corners, float alpha);
 

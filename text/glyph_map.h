@@ -7,14 +7,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "image/texture_manifest.h"
+
 struct GlyphSet {
     int firstEntry;
 };
 
-inline constexpr GlyphSet FONT_SET{10};
-inline constexpr GlyphSet FONT_SET2{106};
-inline constexpr int GLYPHS_PER_SET = 96;
-inline constexpr int ICON_GLYPH_ENTRY = 0;
+inline constexpr GlyphSet FONT_SET{assets::FONT_SET_DIRECTORY.firstEntry};
+inline constexpr GlyphSet FONT_SET2{assets::FONT_SET2_DIRECTORY.firstEntry};
+inline constexpr int GLYPHS_PER_SET = static_cast<int>(assets::GLYPH_COUNT);
+inline constexpr int ICON_GLYPH_ENTRY = assets::ICON_ENTRY;
 
 inline constexpr int FIRST_UPPER_POSITION = 10;
 inline constexpr int FIRST_LOWER_POSITION = 36;
@@ -33,6 +35,11 @@ static_assert(FIRST_SYMBOL_POSITION + SYMBOL_CHARACTERS.size() == GLYPHS_PER_SET
 static_assert(SYMBOL_CHARACTERS[CAT_GLYPH_POSITION - FIRST_SYMBOL_POSITION] == '\0');
 static_assert(SYMBOL_CHARACTERS[S_GLYPH_POSITION - FIRST_SYMBOL_POSITION] == '\0');
 static_assert(SYMBOL_CHARACTERS[TRIANGLE_GLYPH_POSITION - FIRST_SYMBOL_POSITION] == '\0');
+static_assert(assets::GLYPH_FILE_NAMES[CAT_GLYPH_POSITION] == "catsymbol.png");
+static_assert(assets::GLYPH_FILE_NAMES[S_GLYPH_POSITION] == "ssymbol.png");
+static_assert(assets::GLYPH_FILE_NAMES[TRIANGLE_GLYPH_POSITION] == "trianglesymbol.png");
+static_assert(assets::GLYPH_FILE_NAMES[FIRST_UPPER_POSITION] == "A.png");
+static_assert(assets::GLYPH_FILE_NAMES[FIRST_LOWER_POSITION] == "lc_A.png");
 
 // Position of character c within a font, or -1 when no picture stands for it.
 // The digit 5 has no picture of its own: its position holds the letter A.

@@ -19,7 +19,7 @@ void stepScroll(ScrollTextState& state, const ScrollTextMotion& motion) {
 void stepScrollText(ScrollTextState& state, const ScrollTextMotion& motion) {
     stepScroll(state, motion);
     // All countdowns first, so a group whose countdown ran out moves this frame.
-    for (const WaveGroupMembers& group : waveGroups) {
+    for (const WaveGroupMembers& group : WAVE_GROUPS) {
         if (state.*group.phase == 0) {
             float& timer = state.*group.timer;
             timer = static_cast<float>(timer - motion.timerStep);
@@ -28,7 +28,7 @@ void stepScrollText(ScrollTextState& state, const ScrollTextMotion& motion) {
             }
         }
     }
-    for (const WaveGroupMembers& group : waveGroups) {
+    for (const WaveGroupMembers& group : WAVE_GROUPS) {
         motion.wave.step(state.*group.offset, state.*group.speed, state.*group.phase);
     }
     motion.rock.step(state.rockAngle, state.rockSpeed, state.rockPhase);

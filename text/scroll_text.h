@@ -68,7 +68,7 @@ struct ScrollTextState {
 
 inline constexpr int SCROLL_TEXT_GROUPS = 10;
 
-// The members of letter group g live at waveGroups[g - 1].
+// The members of letter group g live at WAVE_GROUPS[g - 1].
 struct WaveGroupMembers {
     float ScrollTextState::*speed;
     float ScrollTextState::*timer;
@@ -76,7 +76,7 @@ struct WaveGroupMembers {
     float ScrollTextState::*offset;
 };
 
-inline constexpr std::array<WaveGroupMembers, SCROLL_TEXT_GROUPS> waveGroups{{
+inline constexpr std::array<WaveGroupMembers, SCROLL_TEXT_GROUPS> WAVE_GROUPS{{
     {&ScrollTextState::waveSpeed1, &ScrollTextState::waveTimer1, &ScrollTextState::wavePhase1,
      &ScrollTextState::waveOffset1},
     {&ScrollTextState::waveSpeed2, &ScrollTextState::waveTimer2, &ScrollTextState::wavePhase2,
@@ -116,7 +116,7 @@ inline constexpr ScrollTextStart DANCING_START{
 constexpr ScrollTextState makeScrollTextState(const ScrollTextStart& start) {
     ScrollTextState state{};
     for (int g = 0; g < SCROLL_TEXT_GROUPS; ++g) {
-        state.*waveGroups[g].timer = start.waveTimers[g];
+        state.*WAVE_GROUPS[g].timer = start.waveTimers[g];
     }
     state.scrollCountdown = start.scrollCountdown;
     state.startDelay = 0.59f;

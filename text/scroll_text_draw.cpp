@@ -2,10 +2,8 @@
 
 #include <GL/gl.h>
 
-#include <cstdint>
 #include <span>
 
-#include "scene/scene.h"
 #include "scene/sprite_quad.h"
 #include "text/scroll_motion.h"
 
@@ -16,7 +14,7 @@ namespace {
 void drawGlyphs(const ScrollTextState& state, std::span<const GlyphEntry> glyphs, std::span<const float> xs,
                 float halfSize, const std::uint32_t* textures) {
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        const float waveOffset = state.*waveGroups[i % SCROLL_TEXT_GROUPS].offset;
+        const float waveOffset = state.*WAVE_GROUPS[i % SCROLL_TEXT_GROUPS].offset;
         glPushMatrix();
         glTranslatef(state.swayX, 0.0f, 0.0f);
         glTranslatef(xs[i], state.textY, 0.0f);
@@ -29,16 +27,14 @@ void drawGlyphs(const ScrollTextState& state, std::span<const GlyphEntry> glyphs
 
 }  // namespace
 
-void drawGreetings(Scene& scene) {
+void drawGreetings(ScrollTextState& greetings, const std::uint32_t* textures) {
     static const auto xs = glyphXs<GREETINGS_GLYPH_COUNT>(GREETINGS_ROW);
-    drawGlyphs(scene.greetings, GREETINGS_GLYPHS, xs, GREETINGS_ROW.halfSize, scene.textures);
-    stepScrollText(scene.greetings, GREETINGS_MOTION);
+    drawGlyphs(greetings, GREETINGS_GLYPHS, xs, GREETINGS_ROW.halfSize, textures);
+    stepScrollText(greetings, GREETINGS_MOTION);
 }
 
-void Scene::drawDancingText() {
+void drawDancingGlyphs(ScrollTextState& dancing, const std::uint32_t* textures) {
     static const auto xs = glyphXs<DANCING_GLYPH_COUNT>(DANCING_ROW);
-    glEnable(GL_TEXTURE_2D);
     drawGlyphs(dancing, DANCING_GLYPHS, xs, DANCING_ROW.halfSize, textures);
     stepScrollText(dancing, DANCING_MOTION);
-    glDisable(GL_TEXTURE_2D);
 }

@@ -80,7 +80,7 @@ TEST_P(ScrollMotion, GroupsStartBobbingOneAfterAnotherAndNeverStop) {
     const Text& text = GetParam();
     const auto states = run(text, 2000);
     for (int g = 1; g <= SCROLL_TEXT_GROUPS; ++g) {
-        const WaveGroupMembers& group = waveGroups[static_cast<std::size_t>(g - 1)];
+        const WaveGroupMembers& group = WAVE_GROUPS[static_cast<std::size_t>(g - 1)];
         const int startFrame = 100 + text.groupStartSpacing * (g - 1);
         EXPECT_EQ(states[startFrame].*group.phase, 0) << g;
         EXPECT_EQ(states[startFrame].*group.offset, 0.0f) << g;
@@ -103,7 +103,7 @@ TEST_P(ScrollMotion, WaveStaysWithinItsBand) {
     const auto states = run(text, 3000);
     float lowest = 0.0f;
     for (const ScrollTextState& state : states) {
-        for (const WaveGroupMembers& group : waveGroups) {
+        for (const WaveGroupMembers& group : WAVE_GROUPS) {
             lowest = std::min(lowest, state.*group.offset);
             ASSERT_LE(state.*group.offset, 0.01f);
         }

@@ -58,7 +58,7 @@ TEST_F(ScrollTextDraw, GreetingGlyphsTurnAboutTheirOwnCentres) {
     scene.greetings.textY = 0.5f;
     scene.greetings.rockAngle = 45.0f;
     glEnable(GL_TEXTURE_2D);
-    drawGreetings(scene);
+    drawGreetings(scene.greetings, scene.textures);
     glDisable(GL_TEXTURE_2D);
 
     // Turned by 45 degrees, glyph 0's corners point up, down, left and right,

@@ -20,7 +20,7 @@ TEST(AssetPaths, SinglePicturesComeFirstInLoadOrder) {
 TEST(AssetPaths, GlyphSetsFollowInTheSameOrder) {
     const auto& paths = texturePaths();
     for (std::size_t p = 0; p < assets::GLYPH_COUNT; ++p) {
-        const std::string name(assets::glyphFileNames[p]);
+        const std::string name(assets::GLYPH_FILE_NAMES[p]);
         EXPECT_EQ(paths[static_cast<std::size_t>(FONT_SET.firstEntry) + p], "RC\\font_set\\" + name);
         EXPECT_EQ(paths[static_cast<std::size_t>(FONT_SET2.firstEntry) + p], "RC\\font_set2\\" + name);
     }
@@ -42,18 +42,18 @@ TEST(AssetPaths, TwoHundredFilesWithOnlyTheLetterALoadedTwice) {
 }
 
 TEST(AssetPaths, NamedSymbolsAreInFileNameOrder) {
-    const auto first = assets::glyphFileNames.begin() + FIRST_SYMBOL_POSITION;
-    EXPECT_TRUE(std::is_sorted(first, assets::glyphFileNames.end()));
-    EXPECT_EQ(assets::glyphFileNames.end() - first, 34);
+    const auto first = assets::GLYPH_FILE_NAMES.begin() + FIRST_SYMBOL_POSITION;
+    EXPECT_TRUE(std::is_sorted(first, assets::GLYPH_FILE_NAMES.end()));
+    EXPECT_EQ(assets::GLYPH_FILE_NAMES.end() - first, 34);
 }
 
 // The text side names the characterless pictures by position; they must be the files of those names.
 TEST(AssetPaths, AgreesWithTheGlyphMapOnNamedPositions) {
-    EXPECT_EQ(assets::glyphFileNames[CAT_GLYPH_POSITION], "catsymbol.png");
-    EXPECT_EQ(assets::glyphFileNames[S_GLYPH_POSITION], "ssymbol.png");
-    EXPECT_EQ(assets::glyphFileNames[TRIANGLE_GLYPH_POSITION], "trianglesymbol.png");
-    EXPECT_EQ(assets::glyphFileNames[FIRST_UPPER_POSITION], "A.png");
-    EXPECT_EQ(assets::glyphFileNames[FIRST_LOWER_POSITION], "lc_A.png");
+    EXPECT_EQ(assets::GLYPH_FILE_NAMES[CAT_GLYPH_POSITION], "catsymbol.png");
+    EXPECT_EQ(assets::GLYPH_FILE_NAMES[S_GLYPH_POSITION], "ssymbol.png");
+    EXPECT_EQ(assets::GLYPH_FILE_NAMES[TRIANGLE_GLYPH_POSITION], "trianglesymbol.png");
+    EXPECT_EQ(assets::GLYPH_FILE_NAMES[FIRST_UPPER_POSITION], "A.png");
+    EXPECT_EQ(assets::GLYPH_FILE_NAMES[FIRST_LOWER_POSITION], "lc_A.png");
     EXPECT_EQ(static_cast<std::size_t>(GLYPHS_PER_SET), assets::GLYPH_COUNT);
 }
 

@@ -31,24 +31,24 @@ using make_art::Canvas;
 using make_art::Lettering;
 
 struct Picture {
-    std::string_view path;
+    int entry;
     int width, height;
     void (*paint)(Canvas&, const Lettering&);
 };
 
-// Every picture that is not a glyph, by asset path. Sizes are powers of two, chosen for the size each
-// picture is shown at in a 600 x 600 window.
+// Every picture that is not a glyph, by texture-table entry. Sizes are powers of two, chosen for the size
+// each picture is shown at in a 600 x 600 window.
 const Picture pictures[] = {
-    {"RC\\font_icon\\Qorv.png", 64, 64, [](Canvas& c, const Lettering&) { make_art::paint_icon(c); }},
-    {"RC\\Flake_1.png", 64, 64, [](Canvas& c, const Lettering&) { make_art::paint_flake(c, 1); }},
-    {"RC\\Flake_2.png", 64, 64, [](Canvas& c, const Lettering&) { make_art::paint_flake(c, 2); }},
-    {"RC\\Flake_3.png", 64, 64, [](Canvas& c, const Lettering&) { make_art::paint_flake(c, 3); }},
-    {"RC\\Flake_4.png", 64, 64, [](Canvas& c, const Lettering&) { make_art::paint_flake(c, 4); }},
-    {"RC\\Flake_5.png", 64, 64, [](Canvas& c, const Lettering&) { make_art::paint_flake(c, 5); }},
-    {"RC\\Main.png", 512, 128, make_art::paint_logo},
-    {"RC\\HUG.png", 128, 32, make_art::paint_signature},
-    {"RC\\BG.png", 512, 512, [](Canvas& c, const Lettering&) { make_art::paint_background(c); }},
-    {"RC\\FG.png", 512, 512, [](Canvas& c, const Lettering&) { make_art::paint_foreground(c); }},
+    {assets::ICON_ENTRY, 64, 64, [](Canvas& c, const Lettering&) { make_art::paint_icon(c); }},
+    {assets::FLAKE_1_ENTRY, 64, 64, [](Canvas& c, const Lettering&) { make_art::paint_flake(c, 1); }},
+    {assets::FLAKE_1_ENTRY + 1, 64, 64, [](Canvas& c, const Lettering&) { make_art::paint_flake(c, 2); }},
+    {assets::FLAKE_1_ENTRY + 2, 64, 64, [](Canvas& c, const Lettering&) { make_art::paint_flake(c, 3); }},
+    {assets::FLAKE_1_ENTRY + 3, 64, 64, [](Canvas& c, const Lettering&) { make_art::paint_flake(c, 4); }},
+    {assets::FLAKE_1_ENTRY + 4, 64, 64, [](Canvas& c, const Lettering&) { make_art::paint_flake(c, 5); }},
+    {assets::LOGO_ENTRY, 512, 128, make_art::paint_logo},
+    {assets::CORNER_ENTRY, 128, 32, make_art::paint_signature},
+    {assets::BACKGROUND_ENTRY, 512, 512, [](Canvas& c, const Lettering&) { make_art::paint_background(c); }},
+    {assets::FOREGROUND_ENTRY, 512, 512, [](Canvas& c, const Lettering&) { make_art::paint_foreground(c); }},
 };
 
 struct GlyphDirectory {
@@ -80,9 +80,8 @@ std::array<make_art::GlyphMark, assets::GLYPH_COUNT> glyph_marks() {
 // Draws the picture of texture-table entry `entry` into a new canvas.
 std::unique_ptr<Canvas> draw(std::size_t entry, const Lettering& fonts) {
     static const std::array<make_art::GlyphMark, assets::GLYPH_COUNT> marks = glyph_marks();
-    const std::string_view path = assets::texturePaths()[entry];
     for (const Picture& p : pictures)
-        if (p.path == path) {
+        if (static_cast<std::size_t>(p.entry) == entry) {
             auto canvas = std::make_unique<Canvas>(p.width, p.height);
             p.paint(*canvas, fonts);
             return canvas;
@@ -93,7 +92,7 @@ std::unique_ptr<Canvas> draw(std::size_t entry, const Lettering& fonts) {
             make_art::paint_glyph(*canvas, fonts, d.style, marks[entry - d.firstEntry]);
             return canvas;
         }
-    throw std::runtime_error("no painter for " + std::string(path));
+    throw std::runtime_error("no painter for " + assets::texturePaths()[entry]);
 }
 
 bool write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
