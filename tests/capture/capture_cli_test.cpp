@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -30,7 +31,8 @@ CaptureRun runCapture(const std::string& arguments) {
 }
 
 std::filesystem::path freshDirectory(const std::string& name) {
-    const std::filesystem::path directory = std::filesystem::temp_directory_path() / name;
+    const std::filesystem::path directory =
+        std::filesystem::temp_directory_path() / (name + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(directory);
     return directory;
 }

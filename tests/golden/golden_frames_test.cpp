@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -92,7 +93,8 @@ TEST(GoldenFrames, CaptureDrawsTheKeptPictures) {
     std::string why;
     if (!offscreenGlAvailable(why)) GTEST_SKIP() << "no offscreen OpenGL: " << why;
 
-    const std::filesystem::path fresh = std::filesystem::temp_directory_path() / "whitepine_golden_frames";
+    const std::filesystem::path fresh =
+        std::filesystem::temp_directory_path() / ("whitepine_golden_frames_" + std::to_string(getpid()));
     std::filesystem::remove_all(fresh);
     std::string list;
     for (const unsigned frame : FRAMES) {
