@@ -2,9 +2,11 @@
 
 #include "app/frame.h"
 #include "app/frame_loop.h"
+#include "app/picture_folder.h"
 #include "platform/platform.h"
 
 #include <cstdio>
+#include <string>
 
 int runDemo() {
     Scene scene;
@@ -16,8 +18,17 @@ int runDemo() {
         return opened.exitCode;
     }
     setUpGlState();
+    enterPictureFolder();
 
-    const int exitCode = runFrameLoop(opened.window, [&] { drawFrame(scene, loop); });
+    bool picturesChecked = false;
+    const int exitCode = runFrameLoop(opened.window, [&] {
+        drawFrame(scene, loop);
+        if (picturesChecked) return;
+        // The demo runs on with whatever the pictures hold, but says once what is missing.
+        picturesChecked = true;
+        const std::string line = textureFailureLine(scene.textureReport);
+        if (!line.empty()) std::fprintf(stderr, "whitepine: %s\n", line.c_str());
+    });
 
     // The music is not stopped: it ends with the process.
     platform::closeWindow(opened.window);

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -99,6 +100,9 @@ File* fileOpen(const char* path);                                            // 
 void fileSeek(File* file, std::uint32_t offset);                             // absolute, from the start
 std::uint32_t fileRead(File* file, void* destination, std::uint32_t bytes);  // bytes read
 void fileClose(File* file);
+
+// The folder that holds the running program's file; empty when it cannot be told.
+std::string programFolder();
 
 // ---- Private heap --------------------------------------------------------
 

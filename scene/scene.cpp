@@ -32,7 +32,7 @@ void Scene::loadTextures() {
     if (texturesLoaded != 0) {
         return;
     }
-    loadTextureTable(textures);
+    textureReport = loadTextureTable(textures);
     texturesLoaded = 1;
 }
 

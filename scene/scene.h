@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "image/texture_manifest.h"
+#include "image/texture_table.h"
 #include "text/scroll_text.h"
 
 // Speed and phase of one eased motion (see scene/eased_oscillator.h).
@@ -91,4 +92,6 @@ class Scene {
     // GL texture names by entry number, in load order.
     std::uint32_t textures[assets::TEXTURE_COUNT] = {};
     int texturesLoaded = 0;
+    // Which pictures the load could not read; the program tells the user.
+    TextureLoadReport textureReport;
 };

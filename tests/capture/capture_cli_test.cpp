@@ -19,8 +19,10 @@ struct CaptureRun {
     std::string output;  // stdout and stderr together
 };
 
-CaptureRun runCapture(const std::string& arguments) {
-    const std::string command = std::string(CAPTURE_PROGRAM) + " " + arguments + " 2>&1";
+// Runs in `folder` when one is given, else in the project's root.
+CaptureRun runCapture(const std::string& arguments, const std::string& folder = "") {
+    const std::string command =
+        (folder.empty() ? "" : "cd '" + folder + "' && ") + std::string(CAPTURE_PROGRAM) + " " + arguments + " 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return {-1, "popen failed"};
     std::string output;
@@ -102,6 +104,36 @@ TEST(CaptureCli, StateCountsTheFramesDrawn) {
     ASSERT_EQ(after.exitCode, 0) << after.output;
     EXPECT_NE(after.output.find("\ntexturesLoaded 1\n"), std::string::npos);
     EXPECT_EQ(after.output.find("\nflashAlpha 2\n"), std::string::npos) << "the flash did not fade by one step";
+}
+
+// Pictures that cannot be read: one line naming how many and the first paths, then exit 1.
+TEST(CaptureCli, MissingOrDamagedPicturesAreNamed) {
+    const std::filesystem::path empty = freshDirectory("whitepine_capture_no_rc");
+    std::filesystem::create_directories(empty);
+    const std::filesystem::path damaged = freshDirectory("whitepine_capture_bad_bg");
+    std::filesystem::create_directories(damaged);
+    std::filesystem::copy("RC", damaged / "RC", std::filesystem::copy_options::recursive);
+    std::filesystem::resize_file(damaged / "RC" / "BG.png", 100);
+
+    const std::string hint = "; run it from the folder that holds RC\n";
+    const struct {
+        std::filesystem::path folder;
+        std::string line;
+    } cases[] = {
+        {empty,
+         "capture: 202 of 202 pictures could not be read (RC/font_icon/Qorv.png, RC/Flake_1.png, "
+         "RC/Flake_2.png, ...)" +
+             hint},
+        {damaged, "capture: 1 of 202 pictures could not be read (RC/BG.png)" + hint},
+    };
+    for (const auto& c : cases) {
+        const CaptureRun run = runCapture("--state 1", c.folder.string());
+        EXPECT_EQ(run.exitCode, 1) << c.folder;
+        EXPECT_EQ(run.output.substr(0, run.output.find('\n') + 1), c.line);
+        EXPECT_NE(run.output.find("\ntexturesLoaded 1\n"), std::string::npos) << "the run went on";
+    }
+    std::filesystem::remove_all(empty);
+    std::filesystem::remove_all(damaged);
 }
 
 }  // namespace

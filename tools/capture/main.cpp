@@ -43,7 +43,7 @@ const char* const USAGE =
     "  --help         show this help\n"
     "\n"
     "Run it from the project's root folder, where the pictures in RC/ are found.\n"
-    "Exit status: 0 done, 1 failure, 2 wrong usage.\n";
+    "Exit status: 0 done, 1 failure (a picture that cannot be read counts), 2 wrong usage.\n";
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "capture: %s (see capture --help)\n", message.c_str());
@@ -109,8 +109,16 @@ class Renderer {
         if (window_ != nullptr) platform::closeWindow(window_);
     }
 
-    // Draws and steps the next frame; it stays readable until present().
-    void draw() { drawFrame(scene_, loop_); }
+    // Draws and steps the next frame; it stays readable until present(). The first one loads the
+    // pictures: any that failed are named on stderr at once, and the run ends in failure.
+    void draw() {
+        drawFrame(scene_, loop_);
+        if (picturesChecked_) return;
+        picturesChecked_ = true;
+        const std::string line = textureFailureLine(scene_.textureReport);
+        if (!line.empty()) failure(line);
+    }
+    int exitCode() const { return scene_.textureReport.failed > 0 ? EXIT_FAILED : EXIT_OK; }
     void present() { platform::swapBuffers(window_); }
     const Scene& scene() const { return scene_; }
 
@@ -118,6 +126,7 @@ class Renderer {
     platform::Window* window_ = nullptr;
     Scene scene_;
     LoopState loop_;
+    bool picturesChecked_ = false;
 };
 
 int writeFrames(const std::vector<unsigned>& frames, const std::filesystem::path& directory) {
@@ -138,7 +147,7 @@ int writeFrames(const std::vector<unsigned>& frames, const std::filesystem::path
         }
         renderer.present();
     }
-    return EXIT_OK;
+    return renderer.exitCode();
 }
 
 int printState(unsigned frames) {
@@ -149,7 +158,7 @@ int printState(unsigned frames) {
         renderer.present();
     }
     dumpScene(renderer.scene(), stdout);
-    return std::fflush(stdout) == 0 ? EXIT_OK : failure("cannot write the state");
+    return std::fflush(stdout) == 0 ? renderer.exitCode() : failure("cannot write the state");
 }
 
 }  // namespace
