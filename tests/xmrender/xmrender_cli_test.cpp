@@ -20,7 +20,23 @@ namespace fs = std::filesystem;
 struct Outcome {
     int status = -1;
     std::string errors;
+    std::string output;
 };
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t u32_at(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+    return value;
+}
+
+std::uint64_t u64_at(const std::string& bytes, std::size_t at) {
+    return u32_at(bytes, at) | std::uint64_t{u32_at(bytes, at + 4)} << 32;
+}
 
 class XmrenderCli : public ::testing::Test {
   protected:
@@ -39,14 +55,15 @@ class XmrenderCli : public ::testing::Test {
 
     std::string path(const char* name) const { return (dir / name).string(); }
 
-    Outcome run(const std::string& arguments) const {
-        const std::string errors = path("stderr.txt");
-        const std::string command = std::string(XMRENDER) + " " + arguments + " >/dev/null 2>" + errors;
+    // `tail` follows the arguments in the shell command, e.g. a pipe.
+    Outcome run(const std::string& arguments, const std::string& tail = "") const {
+        const std::string command = std::string(XMRENDER) + " " + arguments + " 2>" + path("stderr.txt") +
+                                    (tail.empty() ? " >" + path("stdout.txt") : " " + tail);
         Outcome result;
         const int raw = std::system(command.c_str());
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream in(errors);
-        result.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        result.errors = read_file(path("stderr.txt"));
+        result.output = read_file(path("stdout.txt"));
         return result;
     }
 
@@ -78,7 +95,115 @@ TEST_F(XmrenderCli, UsageErrorsExitTwo) {
         EXPECT_EQ(result.status, 2) << arguments;
         EXPECT_FALSE(result.errors.empty()) << arguments;
     }
-    EXPECT_EQ(run("--help").status, 0);
+    // The first line names the option and echoes the bad value; ranges are numbers.
+    const struct {
+        const char* arguments;
+        const char* line;
+    } lines[] = {
+        {"--loops", "xmrender: --loops needs a value\n"},
+        {"--volume 26 a b", "xmrender: --volume wants a number from 0 to 25, not '26'\n"},
+        {"--max-seconds x a b", "xmrender: --max-seconds wants a number from 0 to 10000000, not 'x'\n"},
+        {"--seconds 0 a b", "xmrender: --seconds wants a number above 0, not '0'\n"},
+        {"--frobnicate a b", "xmrender: unknown option '--frobnicate'\n"},
+    };
+    for (const auto& c : lines) {
+        const Outcome result = run(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.arguments;
+        EXPECT_EQ(result.errors.substr(0, result.errors.find('\n') + 1), c.line);
+    }
+    for (const char* arguments : {"--help", "-h"}) {
+        const Outcome result = run(arguments);
+        EXPECT_EQ(result.status, 0) << arguments;
+        EXPECT_NE(result.output.find("Exit status: 0 done, 1 failure"), std::string::npos) << result.output;
+    }
+    const Outcome version = run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output.rfind("xmrender ", 0), 0u) << version.output;
+}
+
+TEST_F(XmrenderCli, NeverWritesOverTheSong) {
+    const std::string before = read_file(path("song.xm"));
+    for (const std::string& out : {path("song.xm"), (dir / "." / "song.xm").string()}) {
+        const Outcome result = run(path("song.xm") + " " + out);
+        EXPECT_EQ(result.status, 2) << out;
+        EXPECT_EQ(result.errors, "xmrender: will not write over the song being read: " + out + "\n");
+    }
+    EXPECT_EQ(read_file(path("song.xm")), before);
+}
+
+TEST_F(XmrenderCli, DashWritesToStandardOutput) {
+    // Into a pipe: a streaming header whose sizes read "unknown", then exactly the samples.
+    const Outcome piped = run("--seconds 1 " + path("song.xm") + " -", "| cat >" + path("piped.wav"));
+    ASSERT_EQ(piped.status, 0) << piped.errors;
+    const std::string bytes = read_file(path("piped.wav"));
+    ASSERT_EQ(bytes.size(), 44u + 48000 * 4);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(u32_at(bytes, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(bytes.substr(36, 4), "data");
+    EXPECT_EQ(u32_at(bytes, 40), 0xFFFFFFFFu);
+    EXPECT_NE(piped.errors.find("1.00 s rendered"), std::string::npos) << "the summary goes to stderr";
+    // Into a file: the same samples under a finished header.
+    const Outcome redirected = run("--seconds 1 " + path("song.xm") + " -", ">" + path("redirected.wav"));
+    ASSERT_EQ(redirected.status, 0) << redirected.errors;
+    EXPECT_EQ(frames("redirected.wav"), 48000u);
+    EXPECT_EQ(read_file(path("redirected.wav")).substr(44), bytes.substr(44));
+}
+
+TEST_F(XmrenderCli, SecondsAboveTheCapAreCutWithAWord) {
+    const Outcome result = run("--seconds 5 --max-seconds 1 " + path("song.xm") + " " + path("out.wav"));
+    ASSERT_EQ(result.status, 0);
+    EXPECT_EQ(result.errors, "xmrender: --seconds 5 is above --max-seconds 1: rendering 1 s\n");
+    EXPECT_EQ(frames("out.wav"), 48000u);
+    EXPECT_NE(result.output.find("stopped at the --max-seconds limit of 1 s"), std::string::npos) << result.output;
+}
+
+TEST_F(XmrenderCli, SummarySaysHowTheSongRepeats) {
+    const struct {
+        const char* arguments;
+        const char* words;
+    } cases[] = {
+        {"", "; played once through; the song repeats from order 0, row 0\n"},
+        {"--loops 1 ", "; played twice through; the song repeats from order 0, row 0\n"},
+        {"--loops 2 ", "; played 3 times through; the song repeats from order 0, row 0\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome result = run(c.arguments + path("song.xm") + " " + path("out.wav"));
+        ASSERT_EQ(result.status, 0) << c.arguments;
+        EXPECT_EQ(result.output.rfind("\"test\": ", 0), 0u) << "title without padding: " << result.output;
+        ASSERT_GE(result.output.size(), std::string(c.words).size());
+        EXPECT_EQ(result.output.substr(result.output.size() - std::string(c.words).size()), c.words);
+    }
+}
+
+// Ctrl-C ends a render with a file whose header counts what was written: a plain WAV, or RF64
+// when the render could pass 4 GiB (100000 s would be 19.2 GB).
+TEST_F(XmrenderCli, InterruptedRendersLeaveValidFiles) {
+    for (const char* seconds : {"20000", "100000"}) {
+        const std::string out = path("cut.wav");
+        const std::string command = "exec " + std::string(XMRENDER) + " --seconds " + seconds + " " + path("song.xm") +
+                                    " " + out + " >/dev/null 2>&1";
+        std::FILE* pipe =
+            popen(("(" + command + ") & pid=$!; sleep 0.3; kill -INT $pid; wait $pid; echo $?").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char status[16] = {};
+        ASSERT_NE(std::fgets(status, sizeof status, pipe), nullptr);
+        pclose(pipe);
+        EXPECT_STREQ(status, "1\n") << seconds;
+        const std::string bytes = read_file(out);
+        ASSERT_GT(bytes.size(), 100u) << seconds;
+        if (std::string(seconds) == "20000") {
+            EXPECT_GT(frames("cut.wav"), 0u);
+            continue;
+        }
+        ASSERT_EQ(bytes.substr(0, 4), "RF64");
+        ASSERT_EQ(bytes.substr(12, 4), "ds64");
+        const std::size_t data = bytes.find("data", 16);
+        ASSERT_NE(data, std::string::npos);
+        EXPECT_EQ(u64_at(bytes, 28), bytes.size() - data - 8) << "the data size in ds64";
+        EXPECT_EQ(u64_at(bytes, 20), bytes.size() - 8) << "the RIFF size in ds64";
+        EXPECT_EQ(u64_at(bytes, 36), (bytes.size() - data - 8) / 4) << "the frame count";
+        fs::remove(out);
+    }
 }
 
 TEST_F(XmrenderCli, UnreadableOrRefusedFilesExitOneWithOneLineSayingWhy) {

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "music/master_volume.h"
 #include "music/module_player.h"
 #include "music/source.h"
+#include "tools/cli/cli.h"
 #include "tools/xmrender/pass_counter.h"
 #include "tools/xmrender/wav.h"
 
@@ -25,16 +28,23 @@ namespace {
 constexpr const char* USAGE = "usage: xmrender [--loops N | --seconds S] [--volume L] [--max-seconds M] SONG OUT.wav\n";
 
 constexpr const char* HELP =
-    "Renders an XM module to a 16-bit stereo 48000 Hz WAV file with the player's own mixing.\n"
+    "Renders an XM module to a WAV file (16-bit stereo PCM, 48000 Hz) with the player's own mixing.\n"
     "\n"
-    "  SONG            an XM file, or @ID for raw-data resource ID of this program\n"
-    "  OUT.wav         the WAV file to write\n"
-    "  --loops N       play the song once and then N more passes (default 0); a return to\n"
-    "                  the restart position or to a row already played ends a pass\n"
-    "  --seconds S     render exactly S seconds, looping as the demo does\n"
-    "  --volume L      master volume level 0..25 (default 25, unity)\n"
-    "  --max-seconds M stop any render after M seconds (default 3600)\n"
-    "  --help          show this text\n";
+    "  SONG            an XM file, or @ID for raw-data resource ID of this program (@100: the demo's song)\n"
+    "  OUT.wav         the WAV file to write, never the song itself; - writes to standard output\n"
+    "                  (a pipe gets a streaming header whose sizes read 0xFFFFFFFF)\n"
+    "  --loops N       play the song once and then N more passes, N from 0 to 1000000 (default 0);\n"
+    "                  a return to the restart position or to a row already played ends a pass\n"
+    "  --seconds S     render exactly S seconds, S above 0 up to 10000000, looping as the demo does\n"
+    "  --volume L      master volume level from 0 to 25 (default 25, unity)\n"
+    "  --max-seconds M stop any render after M seconds, M from 0 to 10000000 (default 3600)\n"
+    "  -h, --help      show this text\n"
+    "  --version       show the version\n"
+    "\n"
+    "A render longer than a WAV header can count (4 GiB, about 6 h 12 min) is written as RF64.\n"
+    "Ctrl-C stops the render and leaves a valid file with what was rendered.\n"
+    "Prints one summary line (on standard error when the WAV goes to standard output).\n"
+    "Exit status: 0 done, 1 failure (unreadable or refused song, write error, interrupted), 2 wrong usage.\n";
 
 struct Options {
     long loops = 0;
@@ -57,15 +67,24 @@ int parse(int argc, char** argv, Options& options) {
     std::vector<const char*> positional;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--help") {
+        if (cli::is_help(arg)) {
             std::fputs(USAGE, stdout);
             std::fputs(HELP, stdout);
-            std::exit(0);
+            std::exit(cli::EXIT_DONE);
+        }
+        if (cli::is_version(arg)) {
+            cli::print_version("xmrender");
+            std::exit(cli::EXIT_DONE);
         }
         double value = 0;
         auto number = [&](double lowest, double highest) {
-            if (i + 1 >= argc || !parse_number(argv[++i], lowest, highest, value)) {
-                std::fprintf(stderr, "xmrender: %s wants a number from %g to %g\n", arg.c_str(), lowest, highest);
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "xmrender: %s needs a value\n", arg.c_str());
+                return false;
+            }
+            if (!parse_number(argv[++i], lowest, highest, value)) {
+                std::fprintf(stderr, "xmrender: %s wants a number from %.15g to %.15g, not '%s'\n", arg.c_str(), lowest,
+                             highest, argv[i]);
                 return false;
             }
             return true;
@@ -76,6 +95,10 @@ int parse(int argc, char** argv, Options& options) {
             options.loopsGiven = true;
         } else if (arg == "--seconds") {
             if (!number(0, 1e7)) return 2;
+            if (value <= 0) {
+                std::fprintf(stderr, "xmrender: --seconds wants a number above 0, not '%s'\n", argv[i]);
+                return 2;
+            }
             options.seconds = value;
         } else if (arg == "--volume") {
             if (!number(0, 25)) return 2;
@@ -84,7 +107,7 @@ int parse(int argc, char** argv, Options& options) {
             if (!number(0, 1e7)) return 2;
             options.maxSeconds = value;
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-            std::fprintf(stderr, "xmrender: unknown option %s\n%s", arg.c_str(), USAGE);
+            std::fprintf(stderr, "xmrender: unknown option '%s'\n%s", arg.c_str(), USAGE);
             return 2;
         } else {
             positional.push_back(argv[i]);
@@ -95,11 +118,16 @@ int parse(int argc, char** argv, Options& options) {
         return 2;
     }
     if (positional.size() != 2) {
-        std::fputs(USAGE, stderr);
+        std::fprintf(stderr, "xmrender: wants a song and an output file, got %zu names\n%s", positional.size(), USAGE);
         return 2;
     }
     options.song = positional[0];
     options.out = positional[1];
+    std::error_code error;
+    if (std::strcmp(options.out, "-") != 0 && std::filesystem::equivalent(options.song, options.out, error)) {
+        std::fprintf(stderr, "xmrender: will not write over the song being read: %s\n", options.out);
+        return 2;
+    }
     return 0;
 }
 
@@ -117,10 +145,47 @@ bool choose_source(music::ModulePlayer& player, const char* song) {
     return true;
 }
 
-void show_progress(double fraction, double seconds) {
-    constexpr int WIDTH = 40;
-    const int filled = static_cast<int>(fraction * WIDTH + 0.5);
-    std::fprintf(stderr, "\r[%-*.*s] %7.1f s", WIDTH, filled, "########################################", seconds);
+// Set by Ctrl-C (or a polite kill): the render stops after its current block and the file is finished.
+volatile std::sig_atomic_t interrupted = 0;
+
+void on_interrupt(int) { interrupted = 1; }
+
+// "[#####     ]  42%  12.3 s rendered, 17 s left" on one terminal line.
+void show_progress(double fraction, double seconds, double wallSeconds) {
+    constexpr int WIDTH = 30;
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    const int filled = static_cast<int>(fraction * WIDTH);
+    std::fprintf(stderr, "\r[%-*.*s] %3d%%  %.1f s rendered", WIDTH, filled, "##############################",
+                 static_cast<int>(fraction * 100), seconds);
+    if (fraction > 0 && fraction < 1)
+        std::fprintf(stderr, ", %.0f s left\033[K", wallSeconds * (1 - fraction) / fraction);
+    else
+        std::fputs("\033[K", stderr);
+}
+
+// The song's title without the blanks that pad it to 20 characters.
+std::string title(const music::Song& song) {
+    std::string name(song.name);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
+    return name;
+}
+
+// How the render ended, in words.
+std::string how_it_ended(const PassCounter& counter, long loops, bool timed, bool songEnded, bool capped,
+                         double maxSeconds) {
+    if (counter.ended) {
+        const long passes = loops + 1;
+        const std::string times = passes == 1 ? "once" : passes == 2 ? "twice" : std::to_string(passes) + " times";
+        return "played " + times + " through; the song repeats from order " + std::to_string(counter.endOrder) +
+               ", row " + std::to_string(counter.endRow);
+    }
+    if (songEnded) return "the song ended";
+    if (capped) {
+        char text[96];
+        std::snprintf(text, sizeof text, "stopped at the --max-seconds limit of %g s", maxSeconds);
+        return text;
+    }
+    return timed ? "looping as the demo does" : "";
 }
 
 }  // namespace
@@ -132,20 +197,20 @@ int main(int argc, char** argv) {
     auto player = std::make_unique<music::ModulePlayer>();
     if (!choose_source(*player, options.song)) {
         std::fprintf(stderr, "xmrender: %s: not a resource id (@0..@65535)\n", options.song);
-        return 1;
+        return cli::EXIT_FAILED;
     }
     player->heap = platform::heapCreate();
     if (!player->heap) {
         std::fprintf(stderr, "xmrender: %s: %s\n", options.song,
                      music::play_error(music::PlayErrorCode::OUT_OF_MEMORY).text);
-        return 1;
+        return cli::EXIT_FAILED;
     }
     const bool loaded = music::load_song(*player);
     player->source.close(*player);
     if (!loaded) {
         std::fprintf(stderr, "xmrender: %s: %s\n", options.song, player->error.text);
         platform::heapDestroy(player->heap);
-        return 1;
+        return cli::EXIT_FAILED;
     }
     player->masterVolume = music::master_volume_gain(static_cast<std::uint32_t>(options.volume));
 
@@ -155,52 +220,70 @@ int main(int argc, char** argv) {
     if (!timed) watch_passes(*player, counter);
     const double rate = platform::PCM_RATE;
     const auto maxFrames = static_cast<std::uint64_t>(options.maxSeconds * rate);
+    if (timed && options.seconds > options.maxSeconds)
+        std::fprintf(stderr, "xmrender: --seconds %g is above --max-seconds %g: rendering %g s\n", options.seconds,
+                     options.maxSeconds, options.maxSeconds);
     const std::uint64_t wanted =
         timed ? std::min(static_cast<std::uint64_t>(options.seconds * rate + 0.5), maxFrames) : maxFrames;
     const bool tty = isatty(2);
+    const bool toStdout = std::strcmp(options.out, "-") == 0;
 
     WavFile wav;
-    if (!wav_open(wav, options.out)) {
-        std::fprintf(stderr, "xmrender: cannot write %s: %s\n", options.out, std::strerror(errno));
+    if (!wav_open(wav, options.out, wanted)) {
+        std::fprintf(stderr, "xmrender: cannot write %s: %s\n", options.out, wav.error.c_str());
         platform::heapDestroy(player->heap);
-        return 1;
+        return cli::EXIT_FAILED;
     }
+    std::signal(SIGINT, on_interrupt);
+    std::signal(SIGTERM, on_interrupt);
+
+    // About one and a half seconds of sound between header updates and progress lines.
+    constexpr unsigned BLOCKS_PER_UPDATE = 64;
     std::uint64_t frames = 0;
     const auto start = std::chrono::steady_clock::now();
-    for (unsigned blocks = 0; frames < wanted && music::fill_block(*player); ++blocks) {
+    auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    auto fraction = [&] {
+        if (timed) return static_cast<double>(frames) / static_cast<double>(std::max<std::uint64_t>(wanted, 1));
+        const double passes = static_cast<double>(options.loops - counter.passesLeft) +
+                              static_cast<double>(player->order) / std::max(1, int{player->song.length});
+        return passes / static_cast<double>(options.loops + 1);
+    };
+    for (unsigned blocks = 1; frames < wanted && !interrupted && music::fill_block(*player); ++blocks) {
         const std::uint32_t block = (player->fillBlock + music::BLOCK_COUNT - 1) % music::BLOCK_COUNT;
         const std::int16_t* out = player->output + block * music::BLOCK_FRAMES * 2;
         const std::uint64_t take = std::min<std::uint64_t>(music::BLOCK_FRAMES, wanted - frames);
-        wav_append(wav, out, take);
+        if (!wav_append(wav, out, take)) break;
         frames += take;
-        if (tty && blocks % 64 == 0) {
-            const double fraction =
-                timed ? static_cast<double>(frames) / static_cast<double>(std::max<std::uint64_t>(wanted, 1))
-                      : static_cast<double>(player->order) / player->song.length;
-            show_progress(fraction, static_cast<double>(frames) / rate);
+        if (blocks % BLOCKS_PER_UPDATE == 0) {
+            wav_sync(wav);
+            if (tty) show_progress(fraction(), static_cast<double>(frames) / rate, wall());
         }
     }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (tty) std::fputs("\r\033[K", stderr);
+    const double wallSeconds = wall();
+    const bool stoppedByUser = interrupted != 0;
+    const bool capped = frames >= maxFrames && !counter.ended && !player->songEnded;
+    if (tty && !stoppedByUser && wav.error.empty()) {
+        show_progress(1.0, static_cast<double>(frames) / rate, wallSeconds);
+        std::fputc('\n', stderr);
+    } else if (tty) {
+        std::fputs("\r\033[K", stderr);
+    }
     platform::heapDestroy(player->heap);
 
     if (!wav_finish(wav)) {
-        std::fprintf(stderr, "xmrender: cannot write %s: %s\n", options.out, std::strerror(errno));
-        return 1;
+        std::fprintf(stderr, "xmrender: cannot write %s: %s\n", options.out, wav.error.c_str());
+        return cli::EXIT_FAILED;
     }
 
     const double seconds = static_cast<double>(frames) / rate;
-    std::string how;
-    if (counter.ended)
-        how = ", ended where pass " + std::to_string(options.loops + 2) + " would begin (order " +
-              std::to_string(counter.endOrder) + ", row " + std::to_string(counter.endRow) + ")";
-    else if (player->songEnded)
-        how = ", song ended";
-    else if (!timed || frames >= maxFrames)
-        how = ", stopped at the --max-seconds cap";
     const music::Song& song = player->song;
-    std::printf("\"%s\": %d channels, %u patterns, %u instruments, %.2f s rendered, %.0fx realtime%s\n", song.name,
-                song.channelCount, song.patternCount, song.instrumentCount, seconds, wall > 0 ? seconds / wall : 0.0,
-                how.c_str());
-    return 0;
+    std::string ended =
+        stoppedByUser ? "interrupted"
+                      : how_it_ended(counter, options.loops, timed, player->songEnded, capped, options.maxSeconds);
+    std::fprintf(toStdout ? stderr : stdout,
+                 "\"%s\": %d channels, %u patterns, %u instruments; %.2f s rendered%s%s, %.0fx realtime%s%s\n",
+                 title(song).c_str(), song.channelCount, song.patternCount, song.instrumentCount, seconds,
+                 wav.rf64 ? " as RF64" : "", toStdout ? "" : (std::string(" to ") + options.out).c_str(),
+                 wallSeconds > 0 ? seconds / wallSeconds : 0.0, ended.empty() ? "" : "; ", ended.c_str());
+    return stoppedByUser ? cli::EXIT_FAILED : cli::EXIT_DONE;
 }
