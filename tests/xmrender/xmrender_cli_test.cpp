@@ -180,8 +180,8 @@ TEST_F(XmrenderCli, SummarySaysHowTheSongRepeats) {
 TEST_F(XmrenderCli, InterruptedRendersLeaveValidFiles) {
     for (const char* seconds : {"20000", "100000"}) {
         const std::string out = path("cut.wav");
-        const std::string command = "exec " + std::string(XMRENDER) + " --seconds " + seconds + " " + path("song.xm") +
-                                    " " + out + " >/dev/null 2>&1";
+        const std::string command = "exec " + std::string(XMRENDER) + " --max-seconds 1e7 --seconds " + seconds + " " +
+                                    path("song.xm") + " " + out + " >/dev/null 2>&1";
         std::FILE* pipe =
             popen(("(" + command + ") & pid=$!; sleep 0.3; kill -INT $pid; wait $pid; echo $?").c_str(), "r");
         ASSERT_NE(pipe, nullptr);
@@ -252,6 +252,19 @@ TEST_F(XmrenderCli, LoopsAddWholePasses) {
 TEST_F(XmrenderCli, RendersItsOwnSong) {
     ASSERT_EQ(run("--seconds 1 @100 " + path("song.wav")).status, 0);
     EXPECT_EQ(frames("song.wav"), 48000u);
+}
+
+// A module cut short still plays (its missing data as silence), and says how much is missing.
+TEST_F(XmrenderCli, CutModulesSayWhatTheyLack) {
+    const std::string whole = read_file(path("song.xm"));
+    for (const std::size_t cut : {std::size_t{1}, std::size_t{100}}) {
+        std::ofstream(path("cut.xm"), std::ios::binary) << whole.substr(0, whole.size() - cut);
+        const Outcome result = run("--seconds 1 " + path("cut.xm") + " " + path("out.wav"));
+        EXPECT_EQ(result.status, 0) << cut;
+        EXPECT_EQ(result.errors, "xmrender: " + path("cut.xm") + ": the module is cut short by " + std::to_string(cut) +
+                                     " bytes; they play as silence\n");
+    }
+    EXPECT_EQ(run("--seconds 1 " + path("song.xm") + " " + path("out.wav")).errors, "");
 }
 
 }  // namespace

@@ -145,6 +145,21 @@ bool choose_source(music::ModulePlayer& player, const char* song) {
     return true;
 }
 
+// How many bytes the loader asked for beyond the end of the song's data: a module cut short, whose
+// missing part the player reads as zeros.
+std::uint64_t bytes_missing(const music::ModulePlayer& player, const char* song) {
+    std::uint64_t size = 0;
+    if (song[0] == '@') {
+        size = static_cast<std::uint64_t>(std::max(player.sourceSize, 0));
+    } else {
+        std::error_code error;
+        size = std::filesystem::file_size(song, error);
+        if (error) return 0;
+    }
+    const auto reached = static_cast<std::uint64_t>(std::max(player.readPosition, 0));
+    return reached > size ? reached - size : 0;
+}
+
 // Set by Ctrl-C (or a polite kill): the render stops after its current block and the file is finished.
 volatile std::sig_atomic_t interrupted = 0;
 
@@ -212,6 +227,9 @@ int main(int argc, char** argv) {
         platform::heapDestroy(player->heap);
         return cli::EXIT_FAILED;
     }
+    if (const std::uint64_t missing = bytes_missing(*player, options.song))
+        std::fprintf(stderr, "xmrender: %s: the module is cut short by %llu bytes; they play as silence\n",
+                     options.song, static_cast<unsigned long long>(missing));
     player->masterVolume = music::master_volume_gain(static_cast<std::uint32_t>(options.volume));
 
     PassCounter counter;
