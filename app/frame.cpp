@@ -9,6 +9,8 @@
 
 #include <GL/gl.h>
 
+#include <cstdio>
+
 void setUpGlState() {
     // Both matrices stay identity: everything is drawn in the square from -1 to 1.
     glEnable(GL_BLEND);
@@ -28,7 +30,9 @@ void drawFrame(Scene& scene, LoopState& loop) {
 
     // 3. The music, started once; the pictures never wait for it.
     if (loop.musicStarted == 0) {
-        music::player_play(music::SONG_RESOURCE_ID, 0, 0);
+        // The demo runs on without its music when the song cannot start, but says why.
+        if (music::player_play(music::SONG_RESOURCE_ID, 0, 0) == nullptr)
+            std::fprintf(stderr, "whitepine: %s; the demo runs on without music\n", music::player_last_error().text);
         loop.musicStarted = 1;
     }
 

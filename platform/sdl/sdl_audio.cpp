@@ -1,6 +1,8 @@
 // Looping PCM output on an SDL2 audio device: the device's callback copies
 // the loop buffer from the play cursor on and counts the bytes it took.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -37,9 +39,28 @@ void SDLCALL feed(void* context, Uint8* stream, int length) {
     output->played += static_cast<std::uint32_t>(length);
 }
 
-}  // namespace
+// The sound library under SDL writes its own lines to stderr when no device answers; the
+// programs say it in one line of their own instead, so stderr is closed while the device opens.
+class QuietStderr {
+  public:
+    QuietStderr() : saved_(dup(STDERR_FILENO)) {
+        const int nothing = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && nothing >= 0) dup2(nothing, STDERR_FILENO);
+        if (nothing >= 0) close(nothing);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
 
-PcmOutput* pcmOpen() {
+  private:
+    int saved_;
+};
+
+PcmOutput* openDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     auto* output = new (std::nothrow) PcmOutput;
     if (output == nullptr) {
@@ -61,6 +82,13 @@ PcmOutput* pcmOpen() {
         return nullptr;
     }
     return output;
+}
+
+}  // namespace
+
+PcmOutput* pcmOpen() {
+    const QuietStderr quiet;
+    return openDevice();
 }
 
 bool pcmStart(PcmOutput* output, const void* buffer, std::uint32_t bytes) {

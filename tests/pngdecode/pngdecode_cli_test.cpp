@@ -95,12 +95,13 @@ TEST_F(PngdecodeCli, EachRowEndsWithTheFailuresNameAndReason) {
         arguments += path(row.file);
     }
     const Outcome run = run_pngdecode(arguments);
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1) << "some files failed";
     ASSERT_EQ(run.lines.size(), 1 + std::size(rows));
-    EXPECT_EQ(run.lines[0], "file\terror\tdetail\twidth\theight\tformat\tsha256\tfailure\treason");
+    EXPECT_EQ(run.lines[0], "file\terror\tdetail\twidth\theight\tformat\tsha256\tfailure\treason\tpath");
     for (size_t i = 0; i < std::size(rows); ++i) {
         const std::vector<std::string> got = columns(run.lines[i + 1]);
-        ASSERT_EQ(got.size(), 9u) << run.lines[i + 1];
+        ASSERT_EQ(got.size(), 10u) << run.lines[i + 1];
+        EXPECT_EQ(got[9], path(rows[i].file));
         EXPECT_EQ(got[0], rows[i].file);
         EXPECT_EQ(got[1], rows[i].error) << rows[i].file;
         EXPECT_EQ(got[2], rows[i].detail) << rows[i].file;
@@ -112,13 +113,13 @@ TEST_F(PngdecodeCli, EachRowEndsWithTheFailuresNameAndReason) {
 
 TEST_F(PngdecodeCli, TimingColumnComesLast) {
     const Outcome run = run_pngdecode("--repeat 2 " + path("good.png"));
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 0) << "every file decoded";
     ASSERT_EQ(run.lines.size(), 2u);
     EXPECT_EQ(columns(run.lines[0]).back(), "best_us");
     const std::vector<std::string> got = columns(run.lines[1]);
-    ASSERT_EQ(got.size(), 10u);
+    ASSERT_EQ(got.size(), 11u);
     EXPECT_EQ(got[7], "None");
-    EXPECT_NE(got[9].find_first_of("0123456789"), std::string::npos);
+    EXPECT_NE(got[10].find_first_of("0123456789"), std::string::npos);
 }
 
 TEST_F(PngdecodeCli, UsageErrorsExitTwo) {
@@ -128,7 +129,31 @@ TEST_F(PngdecodeCli, UsageErrorsExitTwo) {
         ASSERT_EQ(run.lines.size(), 1u) << arguments;
         EXPECT_EQ(run.lines[0].rfind("pngdecode: ", 0), 0u) << arguments;
     }
-    EXPECT_EQ(run_pngdecode("--help").status, 0);
+    const Outcome bad = run_pngdecode("--repeat x a.png");
+    EXPECT_EQ(bad.lines.at(0), "pngdecode: --repeat wants a count from 1 to 1000000, not 'x' (try --help)");
+    EXPECT_EQ(run_pngdecode("--repeat").lines.at(0), "pngdecode: --repeat needs a value (try --help)");
+    for (const char* arguments : {"--help", "-h", "--version"}) EXPECT_EQ(run_pngdecode(arguments).status, 0);
+    EXPECT_EQ(run_pngdecode("--version").lines.at(0).rfind("pngdecode ", 0), 0u);
+}
+
+// A folder is named as one, not as memory running out; two files of one name
+// are told apart by their paths.
+TEST_F(PngdecodeCli, FoldersAndSameNamesAreToldApart) {
+    fs::create_directories(dir / "16x16" / "apps");
+    fs::create_directories(dir / "32x32" / "apps");
+    fs::copy_file(dir / "good.png", dir / "16x16" / "apps" / "gvim.png");
+    fs::copy_file(dir / "short.png", dir / "32x32" / "apps" / "gvim.png");
+    const Outcome run = run_pngdecode(path("16x16") + " " + (dir / "16x16/apps/gvim.png").string() + " " +
+                                      (dir / "32x32/apps/gvim.png").string());
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.lines.size(), 4u);
+    const std::vector<std::string> folder = columns(run.lines[1]);
+    ASSERT_EQ(folder.size(), 10u);
+    EXPECT_EQ(folder[1], "2");
+    EXPECT_EQ(folder[2], number(PngDetail::FileNotOpened));
+    EXPECT_EQ(folder[8], "a folder, not a PNG file");
+    EXPECT_EQ(columns(run.lines[2])[9], (dir / "16x16/apps/gvim.png").string());
+    EXPECT_EQ(columns(run.lines[3])[9], (dir / "32x32/apps/gvim.png").string());
 }
 
 }  // namespace

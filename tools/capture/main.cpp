@@ -4,7 +4,10 @@
 #include "platform/platform.h"
 #include "scene/scene_dump.h"
 #include "tools/capture/frame_pixels.h"
+#include "tools/cli/cli.h"
 #include "tools/png_writer/png_writer.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -40,7 +43,8 @@ const char* const USAGE =
     "                 made if it does not exist\n"
     "  --state N      after N frames drawn and stepped, print every scene value\n"
     "                 as one 'name value' line\n"
-    "  --help         show this help\n"
+    "  -h, --help     show this help\n"
+    "  --version      show the version\n"
     "\n"
     "Run it from the project's root folder, where the pictures in RC/ are found.\n"
     "Exit status: 0 done, 1 failure (a picture that cannot be read counts), 2 wrong usage.\n";
@@ -129,6 +133,26 @@ class Renderer {
     bool picturesChecked_ = false;
 };
 
+// "capture: frame 1200 of 6000 (20%)" on a terminal, for runs long enough to wait for.
+class Progress {
+  public:
+    explicit Progress(unsigned total) : total_(total), shown_(total >= LONG_RUN && isatty(STDERR_FILENO)) {}
+    ~Progress() {
+        if (shown_) std::fputs("\r\033[K", stderr);
+    }
+    void at(unsigned frame) {
+        if (!shown_ || frame % EVERY != 0) return;
+        std::fprintf(stderr, "\rcapture: frame %u of %u (%u%%)\033[K", frame, total_,
+                     static_cast<unsigned>(100ull * frame / total_));
+        std::fflush(stderr);
+    }
+
+  private:
+    static constexpr unsigned LONG_RUN = 500, EVERY = 50;
+    unsigned total_;
+    bool shown_;
+};
+
 int writeFrames(const std::vector<unsigned>& frames, const std::filesystem::path& directory) {
     std::error_code madeError;
     std::filesystem::create_directories(directory, madeError);
@@ -137,7 +161,9 @@ int writeFrames(const std::vector<unsigned>& frames, const std::filesystem::path
     Renderer renderer;
     if (!renderer.open()) return EXIT_FAILED;
     auto wanted = frames.begin();
+    Progress progress(frames.back() + 1);
     for (unsigned frame = 0; wanted != frames.end(); ++frame) {
+        progress.at(frame);
         renderer.draw();
         if (frame == *wanted) {
             const std::string path = framePath(directory, frame);
@@ -153,9 +179,13 @@ int writeFrames(const std::vector<unsigned>& frames, const std::filesystem::path
 int printState(unsigned frames) {
     Renderer renderer;
     if (!renderer.open()) return EXIT_FAILED;
-    for (unsigned frame = 0; frame < frames; ++frame) {
-        renderer.draw();
-        renderer.present();
+    {
+        Progress progress(frames);
+        for (unsigned frame = 0; frame < frames; ++frame) {
+            progress.at(frame);
+            renderer.draw();
+            renderer.present();
+        }
     }
     dumpScene(renderer.scene(), stdout);
     return std::fflush(stdout) == 0 ? renderer.exitCode() : failure("cannot write the state");
@@ -173,8 +203,12 @@ int main(int argc, char** argv) {
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
-        if (option == "--help" || option == "-h") {
+        if (cli::is_help(option)) {
             std::fputs(USAGE, stdout);
+            return EXIT_OK;
+        }
+        if (cli::is_version(option)) {
+            cli::print_version("capture");
             return EXIT_OK;
         }
         if (option != "--frames" && option != "--out" && option != "--state")

@@ -1,6 +1,7 @@
 // make_art: draws every picture the demo loads and writes them as PNG files under one directory.
 #include "image/asset_paths.h"
 #include "text/glyph_map.h"
+#include "tools/cli/cli.h"
 #include "tools/make_art/lettering.h"
 #include "tools/make_art/pictures.h"
 #include "tools/png_writer/png_writer.h"
@@ -25,7 +26,9 @@ constexpr const char* usage =
     "Draws the demo's 200 pictures and writes them as 8-bit RGBA PNG files.\n"
     "  --out DIR    where to write them (default RC); subdirectories are created\n"
     "  --fonts DIR  where the DejaVu fonts are (default /usr/share/fonts/truetype/dejavu)\n"
-    "  --help       show this text\n";
+    "  -h, --help   show this text\n"
+    "  --version    show the version\n"
+    "Exit status: 0 done, 1 a font or a file failed, 2 wrong usage.\n";
 
 using make_art::Canvas;
 using make_art::Lettering;
@@ -136,9 +139,13 @@ int main(int argc, char** argv) {
     std::string fontDirectory = "/usr/share/fonts/truetype/dejavu";
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
+        if (cli::is_help(arg)) {
             std::fputs(usage, stdout);
-            return 0;
+            return cli::EXIT_DONE;
+        }
+        if (cli::is_version(arg)) {
+            cli::print_version("make_art");
+            return cli::EXIT_DONE;
         }
         if (arg == "--out" && i + 1 < argc) {
             out = argv[++i];
@@ -149,7 +156,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (arg == "--out" || arg == "--fonts")
-            std::fprintf(stderr, "make_art: %s needs a directory\n%s", argv[i], usage);
+            std::fprintf(stderr, "make_art: %s needs a value\n%s", argv[i], usage);
         else
             std::fprintf(stderr, "make_art: unexpected argument '%s'\n%s", argv[i], usage);
         return 2;

@@ -1,12 +1,16 @@
 #include "tools/pngdecode/decode_row.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "image/png_errors.h"
 #include "image/png_image.h"
 #include "tools/pngdecode/sha256.h"
 
-const char* const DECODE_ROW_HEADER = "file\terror\tdetail\twidth\theight\tformat\tsha256\tfailure\treason";
+const char* const DECODE_ROW_HEADER = "file\terror\tdetail\twidth\theight\tformat\tsha256\tfailure\treason\tpath";
 
 namespace {
 
@@ -17,14 +21,31 @@ std::string failure_columns(PngError error, uint32_t detail) {
     return columns;
 }
 
+// The row of a path that names no readable file: a folder, or a file the system will not open
+// for us. Its columns say "could not be opened" (error 2), with the reason in words.
+std::string unopened_row(const std::string& name, const std::string& reason, const std::string& path) {
+    return name + "\t" + std::to_string(static_cast<uint32_t>(PngError::NotFound)) + '\t' +
+           std::to_string(static_cast<uint32_t>(PngDetail::FileNotOpened)) + "\t0\t0\t0\t-\t" +
+           png_detail_name(static_cast<uint32_t>(PngDetail::FileNotOpened)) + '\t' + reason + '\t' + path;
+}
+
 }  // namespace
 
 std::string decode_row(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     std::string row = slash == std::string::npos ? path : path.substr(slash + 1);
 
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return unopened_row(row, "a folder, not a PNG file", path);
+    if (std::filesystem::exists(path, error)) {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr)
+            return unopened_row(row, std::string("cannot read the file: ") + std::strerror(errno), path);
+        std::fclose(file);
+    }
+
     PngImage* image = png_new_from_file(path.c_str());
-    if (image == nullptr) return row + "\t1\t0\t0\t0\t0\t-" + failure_columns(PngError::OutOfMemory, 0);
+    if (image == nullptr) return row + "\t1\t0\t0\t0\t0\t-" + failure_columns(PngError::OutOfMemory, 0) + '\t' + path;
     png_decode(image);
     const uint8_t* buffer = png_get_buffer(image);
     for (uint32_t value : {static_cast<uint32_t>(png_get_error(image)), png_get_error_detail(image),
@@ -33,6 +54,7 @@ std::string decode_row(const std::string& path) {
     row += '\t';
     row += buffer == nullptr ? "-" : sha256_hex(buffer, png_get_size(image));
     row += failure_columns(png_get_error(image), png_get_error_detail(image));
+    row += '\t' + path;
     png_free(image);
     return row;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "image/png_image.h"
+#include "tools/cli/cli.h"
 #include "tools/pngdecode/decode_row.h"
 
 namespace {
@@ -20,13 +21,14 @@ const char* const USAGE =
     "Decodes each PNG file and prints a header line and one row per file:\n"
     "file, error code, detail number, width, height, format code, the\n"
     "SHA-256 of the decoded pixels ('-' when there are none), the name of the\n"
-    "failed check ('None' when the decode succeeded) and the reason in words,\n"
-    "tab-separated.\n"
+    "failed check ('None' when the decode succeeded), the reason in words and\n"
+    "the path as given, tab-separated.\n"
     "  --repeat N  also decode each file N times from memory and add the\n"
     "              column best_us: the fastest decode in microseconds\n"
-    "  --help      show this text\n"
-    "Exit status: 0 when every file got its row, whatever its errors; 2 on a\n"
-    "usage error.\n";
+    "  -h, --help  show this text\n"
+    "  --version   show the version\n"
+    "Exit status: 0 done (every file decoded), 1 when any file failed (every\n"
+    "file still gets its row), 2 wrong usage.\n";
 
 int usage_error(const std::string& message) {
     std::fprintf(stderr, "pngdecode: %s (try --help)\n", message.c_str());
@@ -59,18 +61,22 @@ int main(int argc, char** argv) {
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help") {
+        if (cli::is_help(arg)) {
             std::fputs(USAGE, stdout);
-            return 0;
+            return cli::EXIT_DONE;
+        }
+        if (cli::is_version(arg)) {
+            cli::print_version("pngdecode");
+            return cli::EXIT_DONE;
         }
         if (arg == "--repeat") {
-            if (i + 1 >= argc) return usage_error("--repeat needs a count");
+            if (i + 1 >= argc) return usage_error("--repeat needs a value");
             char* end = nullptr;
             repeat = std::strtol(argv[++i], &end, 10);
             if (*argv[i] == '\0' || *end != '\0' || repeat < 1 || repeat > 1000000)
-                return usage_error("--repeat needs a count from 1 to 1000000");
+                return usage_error("--repeat wants a count from 1 to 1000000, not '" + std::string(argv[i]) + "'");
         } else if (arg.size() > 1 && arg[0] == '-') {
-            return usage_error("unknown option " + arg);
+            return usage_error("unknown option '" + arg + "'");
         } else {
             files.push_back(arg);
         }
@@ -78,10 +84,12 @@ int main(int argc, char** argv) {
     if (files.empty()) return usage_error("no files given");
 
     std::printf("%s%s\n", DECODE_ROW_HEADER, repeat > 0 ? "\tbest_us" : "");
+    int status = cli::EXIT_DONE;
     for (const std::string& path : files) {
         std::string row = decode_row(path);
+        if (row.compare(row.find('\t'), 3, "\t0\t") != 0) status = cli::EXIT_FAILED;
         if (repeat > 0) row += '\t' + best_microseconds(path, repeat);
         std::printf("%s\n", row.c_str());
     }
-    return 0;
+    return status;
 }

@@ -9,20 +9,25 @@
 #include "music/player.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
+#include "tools/cli/cli.h"
 
 namespace {
 
-constexpr const char* USAGE = "usage: xmplay SONG\n";
+constexpr const char* USAGE = "usage: xmplay [--once] SONG\n";
 
 constexpr const char* HELP =
-    "Plays an XM module through the sound device, looping, with the demo's player.\n"
+    "Plays an XM module through the sound device with the demo's player, looping as the demo does.\n"
     "\n"
-    "  SONG    an XM file, or @ID for raw-data resource ID of this program\n"
-    "          (@%d is the demo's song)\n"
-    "  --help  show this text\n"
+    "  SONG       an XM file, or @ID for raw-data resource ID of this program\n"
+    "             (@%d is the demo's song)\n"
+    "  --once     play the song once through and exit\n"
+    "  -h, --help show this text\n"
+    "  --version  show the version\n"
     "\n"
-    "Keys: space pauses or resumes, + and - change the volume (0..25),\n"
-    "left and right jump to the previous or next order, q quits.\n";
+    "Keys (standard input must be a terminal): space pauses or resumes, + and - change\n"
+    "the volume (0 to 25), left and right jump to the previous or next order, q quits.\n"
+    "Without a sound device, xmrender writes the song to a WAV file instead.\n"
+    "Exit status: 0 done, 1 the song cannot be played, 2 wrong usage.\n";
 
 constexpr unsigned REFRESH_MS = 200;
 constexpr int METER_WIDTH = 32;
@@ -65,8 +70,11 @@ void show(const Status& status, bool inPlace) {
     std::fflush(stdout);
 }
 
+// The player's device handle while a song plays; it turns null when a song played once ends.
+platform::PcmOutput* const* device = nullptr;
+
 // Starts the song; on failure says why on stderr and returns false.
-bool start(const char* song) {
+bool start(const char* song, std::uint32_t flags) {
     int resource = 0;
     if (song[0] == '@') {
         char* end = nullptr;
@@ -78,10 +86,15 @@ bool start(const char* song) {
         }
         resource = static_cast<int>(id);
     }
-    const bool playing = resource != 0 ? music::player_play(resource, 0, 0) != nullptr
-                                       : music::player_play(song, 0, music::PLAY_FROM_FILE) != nullptr;
-    if (playing) return true;
-    std::fprintf(stderr, "xmplay: %s: %s\n", song, music::player_last_error().text);
+    device = resource != 0 ? music::player_play(resource, 0, flags)
+                           : music::player_play(song, 0, flags | music::PLAY_FROM_FILE);
+    if (device) return true;
+    const music::PlayError& error = music::player_last_error();
+    if (error.code == music::PlayErrorCode::NO_SOUND_DEVICE)
+        std::fprintf(stderr, "xmplay: %s; xmrender %s OUT.wav writes the song to a WAV file instead\n", error.text,
+                     song);
+    else
+        std::fprintf(stderr, "xmplay: %s: %s\n", song, error.text);
     return false;
 }
 
@@ -115,24 +128,37 @@ void steer(platform::Key key, Status& status) {
 
 int main(int argc, char** argv) {
     const char* song = nullptr;
+    std::uint32_t flags = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
+        if (cli::is_help(arg)) {
             std::fputs(USAGE, stdout);
             std::printf(HELP, music::SONG_RESOURCE_ID);
-            return 0;
+            return cli::EXIT_DONE;
         }
-        if ((arg.size() > 1 && arg[0] == '-') || song != nullptr) {
-            std::fprintf(stderr, "xmplay: unexpected argument %s\n%s", argv[i], USAGE);
-            return 2;
+        if (cli::is_version(arg)) {
+            cli::print_version("xmplay");
+            return cli::EXIT_DONE;
+        }
+        if (arg == "--once") {
+            flags |= music::PLAY_NO_LOOP;
+            continue;
+        }
+        if (arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr, "xmplay: unknown option '%s'\n%s", argv[i], USAGE);
+            return cli::EXIT_USAGE;
+        }
+        if (song != nullptr) {
+            std::fprintf(stderr, "xmplay: plays one song; '%s' is a second one\n%s", argv[i], USAGE);
+            return cli::EXIT_USAGE;
         }
         song = argv[i];
     }
     if (song == nullptr) {
-        std::fputs(USAGE, stderr);
-        return 2;
+        std::fprintf(stderr, "xmplay: needs a song to play\n%s", USAGE);
+        return cli::EXIT_USAGE;
     }
-    if (!start(song)) return 1;
+    if (!start(song, flags)) return cli::EXIT_FAILED;
 
     const bool inPlace = platform::outputIsTerminal();
     const bool keys = platform::beginKeyInput();
@@ -143,6 +169,10 @@ int main(int argc, char** argv) {
     Status status;
     unsigned sinceShown = 0;
     for (;;) {
+        if (*device == nullptr) {
+            std::printf("the song ended\n");
+            break;
+        }
         const platform::Key key = platform::waitForKey(REFRESH_MS);
         if (key.kind == platform::Key::Interrupt) break;
         if (key.kind == platform::Key::Character && (key.character == 'q' || key.character == 'Q')) break;
