@@ -8,7 +8,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Whitepine Dells, a winter demo by Glimmer
 set(CPACK_PACKAGE_DESCRIPTION
     "A 600x600 window with an animated winter scene drawn with OpenGL: a snowy valley, three layers of
 snowflakes, a floating logo, a greetings line and a dancing scroll text, while its own XM player plays
-the original song \"Whitepine Nocturne\". Also xmplay (plays XM modules in a terminal), xmrender
+the original song Whitepine Nocturne. Also xmplay (plays XM modules in a terminal), xmrender
 (renders them to WAV files) and capture (draws the demo's frames offscreen).")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/packaging/copyright)
 set(CPACK_PACKAGE_CONTACT "Glimmerax <whitepine@glimmerax.invalid>")

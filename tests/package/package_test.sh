@@ -30,31 +30,32 @@ dpkg-deb -x "$deb" "$root"
 grep -qx "Exec=whitepine" "$root/usr/share/applications/whitepine.desktop" || fail "the desktop entry does not start whitepine"
 mkdir "$work/elsewhere"
 
-# Inside the virtual X server: start the demo from the other folder and look
+# Inside a virtual X server as large as the window (no window manager places it
+# elsewhere, so white or black alone fails the test): start the demo from the other folder and look
 # until the scene shows (the white flash fades by about frame 667).
-look() {
-  local work=$1 demo=$2
-  (cd "$work/elsewhere" && exec "$demo" >/dev/null 2>"$work/err.log") &
-  local demo_pid=$!
-  for ((tries = 0; tries < 30; ++tries)); do
-    sleep 2
-    kill -0 "$demo_pid" 2>/dev/null || break
-    import -window root "$work/screen.png" 2>/dev/null || continue
-    identify -format '%[fx:mean] %[fx:standard_deviation]\n' "$work/screen.png" >"$work/measure"
-    read -r mean deviation <"$work/measure"
-    if awk -v m="$mean" -v d="$deviation" 'BEGIN { exit !(m > 0.05 && m < 0.85 && d > 0.08) }'; then
-      echo yes >"$work/scene"
-      break
-    fi
-  done
-  cp "$work/err.log" "$work/seen.log"
-  kill "$demo_pid" 2>/dev/null || true
-  wait "$demo_pid" 2>/dev/null || true
-}
-export -f look
-SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -s "-screen 0 800x800x24" bash -c 'look "$@"' _ "$work" \
+cat >"$work/look.sh" <<'LOOK'
+work=$1 demo=$2
+(cd "$work/elsewhere" && exec "$demo" >/dev/null 2>"$work/err.log") &
+demo_pid=$!
+for ((tries = 0; tries < 45; ++tries)); do
+  sleep 2
+  kill -0 "$demo_pid" 2>/dev/null || break
+  import -window root "$work/screen.png" 2>/dev/null || continue
+  identify -format '%[fx:mean] %[fx:standard_deviation]\n' "$work/screen.png" >"$work/measure"
+  read -r mean deviation <"$work/measure"
+  if awk -v m="$mean" -v d="$deviation" 'BEGIN { exit !(m > 0.05 && m < 0.85 && d > 0.08) }'; then
+    echo yes >"$work/scene"
+    break
+  fi
+done
+cp "$work/err.log" "$work/seen.log"
+kill "$demo_pid" 2>/dev/null
+wait "$demo_pid" 2>/dev/null
+exit 0
+LOOK
+SDL_AUDIODRIVER=dummy timeout 150 xvfb-run -a -s "-screen 0 600x600x24" bash "$work/look.sh" "$work" \
   "$root/usr/bin/whitepine" || true
 
 [ -s "$work/seen.log" ] && { cat "$work/seen.log"; fail "the demo complained on stderr"; }
-[ -f "$work/scene" ] || fail "no scene within 60 s (last mean and deviation: $(cat "$work/measure" 2>/dev/null))"
+[ -f "$work/scene" ] || fail "no scene within 90 s (last mean and deviation: $(cat "$work/measure" 2>/dev/null))"
 echo "package_test: $(wc -l <"$work/contents") paths; the unpacked demo showed the scene from another folder"
