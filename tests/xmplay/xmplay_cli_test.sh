@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # xmplay as a user meets it: help, version, wrong usage, a song it refuses,
 # and no sound device (one line of its own instead of the sound library's).
-# Usage: xmplay_cli_test.sh XMPLAY
+# Usage: xmplay_cli_test.sh XMPLAY XMRENDER
 set -uo pipefail
 xmplay=$1
+xmrender=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -33,5 +34,19 @@ expect 1 "xmplay: @0 is not a resource id (@1..@65535)" @0
 # The whole output is the one line: nothing from the sound library.
 expect 1 "xmplay: no sound device; xmrender @100 OUT.wav writes the song to a WAV file instead" @100
 [ "$(wc -l <"$work/out")" = 1 ] || { echo "no sound device gave more than one line"; failed=1; }
+# Played (on SDL's silent driver, q from standard input quits): the header names the song, the
+# file, the channels, the orders and the length once through, which must agree with xmrender's
+# render of one pass (the player's song: ten channels, fifteen orders).
+printf 'q\n' | SDL_AUDIODRIVER=dummy timeout 20 "$xmplay" @100 >"$work/out" 2>&1
+header=$(head -1 "$work/out")
+rendered=$("$xmrender" @100 "$work/once.wav" | sed -n 's/.* \([0-9.]*\) s rendered.*/\1/p')
+if [[ "$header" =~ ^\"Whitepine\ Nocturne\"\ \ @100,\ 10\ channels,\ 15\ orders,\ ([0-9]+):([0-9.]+)\ once\ through,\ looping$ ]]; then
+  length=$(awk -v m="${BASH_REMATCH[1]}" -v s="${BASH_REMATCH[2]}" 'BEGIN { print m * 60 + s }')
+  awk -v a="$length" -v b="$rendered" 'BEGIN { d = a - b; exit !(d < 0.15 && d > -0.15) }' ||
+    { echo "xmplay says the song is $length s long, xmrender rendered $rendered s"; failed=1; }
+else
+  echo "xmplay's header: $header"
+  failed=1
+fi
 [ "$failed" = 0 ] && echo "xmplay_cli_test: all cases passed"
 exit "$failed"

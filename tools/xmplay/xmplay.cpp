@@ -1,6 +1,8 @@
 // xmplay: plays an XM module through the demo's player in a terminal, with
 // its position, time and levels, and keys to steer it.
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/terminal.h"
 #include "tools/cli/cli.h"
+#include "tools/xmplay/song_map.h"
 
 namespace {
 
@@ -24,8 +27,11 @@ constexpr const char* HELP =
     "  -h, --help show this text\n"
     "  --version  show the version\n"
     "\n"
+    "Shows the song's title, channels, orders and length, then the order (\"order 7 of 15\"),\n"
+    "the row, the song's position as a clock, the volume and a level meter per side.\n"
     "Keys (standard input must be a terminal): space pauses or resumes, + and - change\n"
-    "the volume (0 to 25), left and right jump to the previous or next order, q quits.\n"
+    "the volume (0 to 25), left and right jump to the previous or next order (each quick\n"
+    "press counts), q quits.\n"
     "Without a sound device, xmrender writes the song to a WAV file instead.\n"
     "Exit status: 0 done, 1 the song cannot be played, 2 wrong usage.\n";
 
@@ -47,19 +53,35 @@ std::string meter(std::uint32_t level) {
            std::string(static_cast<std::size_t>(METER_WIDTH - filled), '.');
 }
 
+// Quick repeated Left/Right presses each count: the player reports its position about 320 ms late,
+// so a press within this time after the last one steps on from that one's target.
+constexpr std::chrono::milliseconds JUMP_MEMORY{600};
+
 struct Status {
     std::uint32_t volume = TOP_VOLUME;
     bool paused = false;
+    int jumpTarget = -1;  // the order the last jump asked for
+    std::chrono::steady_clock::time_point jumpedAt;
 };
+
+SongMap songMap;
+
+std::string clock(std::uint32_t ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%u:%02u.%u", ms / 60000, ms / 1000 % 60, ms / 100 % 10);
+    return text;
+}
 
 void show(const Status& status, bool inPlace) {
     const std::uint32_t position = music::player_get_position();
     const std::uint32_t levels = music::player_get_levels();
-    const std::uint32_t ms = music::player_get_time();
-    char line[160];
-    std::snprintf(line, sizeof line, "order %3u  row %3u   %2u:%02u.%u   volume %2u/%u%s", position >> 16,
-                  position & 0xFFFF, ms / 60000, ms / 1000 % 60, ms / 100 % 10, status.volume, TOP_VOLUME,
-                  status.paused ? "   paused" : "");
+    // The clock is the song's position, not the time since the start: a jump back moves it back.
+    std::uint32_t ms = 0;
+    const std::string at = position_ms(songMap, position, ms) ? clock(ms) : "-:--.-";
+    char line[200];
+    std::snprintf(line, sizeof line, "order %u of %u  row %3u   %s of %s   volume %2u/%u%s", position >> 16,
+                  songMap.orders, position & 0xFFFF, at.c_str(), clock(songMap.lengthMs).c_str(), status.volume,
+                  TOP_VOLUME, status.paused ? "   paused" : "");
     if (inPlace) {
         // Back to the first of the three status lines and over them.
         std::printf("\x1b[3A\r%s\x1b[K\nL %s\x1b[K\nR %s\x1b[K\n", line, meter(levels >> 16).c_str(),
@@ -86,6 +108,7 @@ bool start(const char* song, std::uint32_t flags) {
         }
         resource = static_cast<int>(id);
     }
+    songMap = map_song(song, resource);
     device = resource != 0 ? music::player_play(resource, 0, flags)
                            : music::player_play(song, 0, flags | music::PLAY_FROM_FILE);
     if (device) return true;
@@ -100,9 +123,15 @@ bool start(const char* song, std::uint32_t flags) {
 
 void steer(platform::Key key, Status& status) {
     if (key.kind == platform::Key::Left || key.kind == platform::Key::Right) {
-        const auto order = static_cast<int>(music::player_get_position() >> 16);
-        const int target = key.kind == platform::Key::Right ? order + 1 : (order > 0 ? order - 1 : 0);
+        const auto now = std::chrono::steady_clock::now();
+        const int order = status.jumpTarget >= 0 && now - status.jumpedAt < JUMP_MEMORY
+                              ? status.jumpTarget
+                              : static_cast<int>(music::player_get_position() >> 16);
+        const int last = static_cast<int>(songMap.orders > 0 ? songMap.orders - 1 : 0);
+        const int target = key.kind == platform::Key::Right ? std::min(order + 1, last) : std::max(order - 1, 0);
         music::player_jump_to_order(static_cast<std::uint16_t>(target));
+        status.jumpTarget = target;
+        status.jumpedAt = now;
         return;
     }
     if (key.kind != platform::Key::Character) return;
@@ -162,7 +191,9 @@ int main(int argc, char** argv) {
 
     const bool inPlace = platform::outputIsTerminal();
     const bool keys = platform::beginKeyInput();
-    std::printf("%s\n", music::player_get_song_name());
+    std::printf("\"%s\"  %s, %d channels, %u orders, %s once through%s\n", songMap.title.c_str(), song,
+                songMap.channels, songMap.orders, clock(songMap.lengthMs).c_str(),
+                flags & music::PLAY_NO_LOOP ? ", playing once" : ", looping");
     std::printf(keys ? "space pause  +/- volume  left/right order  q quit\n"
                      : "keys need a terminal on standard input; q and Enter quits\n");
     if (inPlace) std::printf("\n\n\n");
