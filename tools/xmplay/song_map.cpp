@@ -1,5 +1,8 @@
 #include "tools/xmplay/song_map.h"
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "music/fill.h"
@@ -36,7 +39,57 @@ bool on_row(void* context, const music::ModulePlayer& player, bool restarted) {
     return true;
 }
 
+std::uint32_t little(const std::uint8_t* bytes, std::size_t at, int count) {
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[at + static_cast<std::size_t>(i)];
+    return value;
+}
+
+std::string without_padding(const char* text, std::size_t length) {
+    std::string name(text, length);
+    name.resize(name.find('\0') == std::string::npos ? name.size() : name.find('\0'));
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return name;
+}
+
+std::vector<std::uint8_t> read_song(const char* path, int resource) {
+    if (resource != 0) {
+        const platform::Resource found = platform::findResource(resource);
+        if (!found.data) return {};
+        const auto* bytes = static_cast<const std::uint8_t*>(found.data);
+        return {bytes, bytes + found.size};
+    }
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 }  // namespace
+
+std::vector<std::string> xm_instrument_names(const std::uint8_t* bytes, std::size_t size) {
+    // Offsets of the XM layout: the header's size at 60, the pattern and instrument counts at 70
+    // and 72; a pattern's header length and packed size at 0 and 7; an instrument's header size,
+    // name, sample count and sample header size at 0, 4, 27 and 29; a sample's length at 0.
+    std::vector<std::string> names;
+    auto inside = [size](std::size_t at, std::size_t count) { return at <= size && count <= size - at; };
+    if (!inside(60, 14)) return names;
+    const std::uint32_t patterns = little(bytes, 70, 2), instruments = little(bytes, 72, 2);
+    std::size_t at = 60 + std::size_t{little(bytes, 60, 4)};
+    for (std::uint32_t p = 0; p < patterns; ++p) {
+        if (!inside(at, 9)) return names;
+        at += std::size_t{little(bytes, at, 4)} + little(bytes, at + 7, 2);
+    }
+    for (std::uint32_t i = 0; i < instruments && inside(at, 29); ++i) {
+        names.push_back(without_padding(reinterpret_cast<const char*>(bytes + at + 4), 22));
+        const std::uint32_t samples = little(bytes, at, 4) >= 29 ? little(bytes, at + 27, 2) : 0;
+        const std::uint32_t sampleHeader = samples > 0 && inside(at, 33) ? little(bytes, at + 29, 4) : 0;
+        at += little(bytes, at, 4);
+        std::size_t data = 0;
+        for (std::uint32_t s = 0; s < samples && inside(at + s * std::size_t{sampleHeader}, 4); ++s)
+            data += little(bytes, at + s * std::size_t{sampleHeader}, 4);
+        at += std::size_t{samples} * sampleHeader + data;
+    }
+    return names;
+}
 
 SongMap map_song(const char* path, int resource) {
     SongMap map;
@@ -52,9 +105,10 @@ SongMap map_song(const char* path, int resource) {
     player->source.close(*player);
     if (loaded) {
         map.loaded = true;
-        map.title = player->song.name;
-        while (!map.title.empty() && (map.title.back() == ' ' || map.title.back() == '\0')) map.title.pop_back();
+        map.title = without_padding(player->song.name, std::strlen(player->song.name));
         map.channels = player->song.channelCount;
+        const std::vector<std::uint8_t> bytes = read_song(path, resource);
+        map.instruments = xm_instrument_names(bytes.data(), bytes.size());
         map.orders = player->song.length;
         Mapping mapping{&map};
         player->rowWatch = on_row;

@@ -194,6 +194,12 @@ int main(int argc, char** argv) {
     std::printf("\"%s\"  %s, %d channels, %u orders, %s once through%s\n", songMap.title.c_str(), song,
                 songMap.channels, songMap.orders, clock(songMap.lengthMs).c_str(),
                 flags & music::PLAY_NO_LOOP ? ", playing once" : ", looping");
+    // The instruments, four to a line.
+    for (std::size_t i = 0; i < songMap.instruments.size(); ++i) {
+        const bool lineEnds = i % 4 == 3 || i + 1 == songMap.instruments.size();
+        std::printf("%s%2zu %-*s%s", i % 4 == 0 ? "" : "  ", i + 1, lineEnds ? 0 : 22, songMap.instruments[i].c_str(),
+                    lineEnds ? "\n" : "");
+    }
     std::printf(keys ? "space pause  +/- volume  left/right order  q quit\n"
                      : "keys need a terminal on standard input; q and Enter quits\n");
     if (inPlace) std::printf("\n\n\n");
