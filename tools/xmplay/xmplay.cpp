@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -91,6 +92,26 @@ void show(const Status& status, bool inPlace) {
     }
     std::fflush(stdout);
 }
+
+// The song, its instruments and the keys, above the status lines.
+void print_header(const char* song, std::uint32_t flags, bool keys) {
+    std::printf("\"%s\"  %s, %d channels, %u orders, %s once through%s\n", songMap.title.c_str(), song,
+                songMap.channels, songMap.orders, clock(songMap.lengthMs).c_str(),
+                flags & music::PLAY_NO_LOOP ? ", playing once" : ", looping");
+    // The instruments, four to a line.
+    for (std::size_t i = 0; i < songMap.instruments.size(); ++i) {
+        const bool lineEnds = i % 4 == 3 || i + 1 == songMap.instruments.size();
+        std::printf("%s%2zu %-*s%s", i % 4 == 0 ? "" : "  ", i + 1, lineEnds ? 0 : 22, songMap.instruments[i].c_str(),
+                    lineEnds ? "\n" : "");
+    }
+    std::printf(keys ? "space pause  +/- volume  left/right order  q quit\n"
+                     : "keys need a terminal on standard input; q and Enter quits\n");
+}
+
+// Set when the terminal changes size: the screen is then drawn afresh.
+volatile std::sig_atomic_t resized = 0;
+
+void on_resize(int) { resized = 1; }
 
 // The player's device handle while a song plays; it turns null when a song played once ends.
 platform::PcmOutput* const* device = nullptr;
@@ -191,17 +212,8 @@ int main(int argc, char** argv) {
 
     const bool inPlace = platform::outputIsTerminal();
     const bool keys = platform::beginKeyInput();
-    std::printf("\"%s\"  %s, %d channels, %u orders, %s once through%s\n", songMap.title.c_str(), song,
-                songMap.channels, songMap.orders, clock(songMap.lengthMs).c_str(),
-                flags & music::PLAY_NO_LOOP ? ", playing once" : ", looping");
-    // The instruments, four to a line.
-    for (std::size_t i = 0; i < songMap.instruments.size(); ++i) {
-        const bool lineEnds = i % 4 == 3 || i + 1 == songMap.instruments.size();
-        std::printf("%s%2zu %-*s%s", i % 4 == 0 ? "" : "  ", i + 1, lineEnds ? 0 : 22, songMap.instruments[i].c_str(),
-                    lineEnds ? "\n" : "");
-    }
-    std::printf(keys ? "space pause  +/- volume  left/right order  q quit\n"
-                     : "keys need a terminal on standard input; q and Enter quits\n");
+    if (inPlace) std::signal(SIGWINCH, on_resize);
+    print_header(song, flags, keys);
     if (inPlace) std::printf("\n\n\n");
     Status status;
     unsigned sinceShown = 0;
@@ -214,6 +226,12 @@ int main(int argc, char** argv) {
         if (key.kind == platform::Key::Interrupt) break;
         if (key.kind == platform::Key::Character && (key.character == 'q' || key.character == 'Q')) break;
         steer(key, status);
+        if (inPlace && resized != 0) {
+            resized = 0;
+            std::printf("\x1b[2J\x1b[H");
+            print_header(song, flags, keys);
+            std::printf("\n\n\n");
+        }
         // In place a few times a second; to a file or pipe once a second.
         sinceShown += REFRESH_MS;
         if (inPlace || key.kind != platform::Key::None || sinceShown >= 1000) {
