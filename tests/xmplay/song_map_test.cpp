@@ -1,5 +1,10 @@
-// The instrument names xmplay reads from a module's bytes, whole and cut short.
+// The instrument names xmplay reads from a module's bytes, whole and cut short; and xmplay --once.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
 
 #include "tests/music/song_fixture.h"
 #include "tools/xmplay/song_map.h"
@@ -31,6 +36,29 @@ TEST(XmInstrumentNames, ReadPastPatternsAndSamples) {
         for (std::size_t i = 0; i < cut.size(); ++i) EXPECT_EQ(cut[i], whole[i]) << size;
     }
     EXPECT_TRUE(xm_instrument_names(bytes.data(), 73).empty());
+}
+
+// --once: a short song plays through on SDL's silent driver and xmplay ends by itself.
+TEST(XmplayOnce, EndsWhenTheSongDoes) {
+    XmModule module = basic_module(1, 48);
+    module.tempo = 1;  // 48 ticks of 20 ms at 125 BPM: about a second
+    const std::vector<std::uint8_t> bytes = xm_write(module);
+    const std::string path = ::testing::TempDir() + "xmplay_once.xm";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    // Standard input stays open (its end would quit xmplay) for longer than the song lasts.
+    const std::string command =
+        "sleep 4 | SDL_AUDIODRIVER=dummy timeout 20 " + std::string(XMPLAY) + " --once " + path + " 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_NE(output.find(", playing once\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("the song ended\n"), std::string::npos) << output;
+    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ constexpr const char* HELP =
     "the row, the song's position as a clock, the volume and a level meter per side.\n"
     "Keys (standard input must be a terminal): space pauses or resumes, + and - change\n"
     "the volume (0 to 25), left and right jump to the previous or next order (each quick\n"
-    "press counts), q quits.\n"
+    "press counts), l switches looping off (the song ends where it would start again) and on,\n"
+    "q quits.\n"
     "Without a sound device, xmrender writes the song to a WAV file instead.\n"
     "Exit status: 0 done, 1 the song cannot be played, 2 wrong usage.\n";
 
@@ -61,8 +62,11 @@ constexpr std::chrono::milliseconds JUMP_MEMORY{600};
 struct Status {
     std::uint32_t volume = TOP_VOLUME;
     bool paused = false;
+    bool loop = true;     // l switches it: when off, the song ends where it would start again
+    bool once = false;    // --once: the player itself ends the song, and l changes nothing
     int jumpTarget = -1;  // the order the last jump asked for
     std::chrono::steady_clock::time_point jumpedAt;
+    std::uint32_t lastMs = 0;  // the song clock when last looked at
 };
 
 SongMap songMap;
@@ -80,9 +84,9 @@ void show(const Status& status, bool inPlace) {
     std::uint32_t ms = 0;
     const std::string at = position_ms(songMap, position, ms) ? clock(ms) : "-:--.-";
     char line[200];
-    std::snprintf(line, sizeof line, "order %u of %u  row %3u   %s of %s   volume %2u/%u%s", position >> 16,
+    std::snprintf(line, sizeof line, "order %u of %u  row %3u   %s of %s   volume %2u/%u   loop %s%s", position >> 16,
                   songMap.orders, position & 0xFFFF, at.c_str(), clock(songMap.lengthMs).c_str(), status.volume,
-                  TOP_VOLUME, status.paused ? "   paused" : "");
+                  TOP_VOLUME, status.loop ? "on" : "off", status.paused ? "   paused" : "");
     if (inPlace) {
         // Back to the first of the three status lines and over them.
         std::printf("\x1b[3A\r%s\x1b[K\nL %s\x1b[K\nR %s\x1b[K\n", line, meter(levels >> 16).c_str(),
@@ -91,6 +95,16 @@ void show(const Status& status, bool inPlace) {
         std::printf("%s\n", line);
     }
     std::fflush(stdout);
+}
+
+// With the loop switched off: true once the song clock has gone back without a jump asked for,
+// i.e. the song has started again from its restart position.
+bool wrapped(Status& status) {
+    std::uint32_t ms = 0;
+    if (!position_ms(songMap, music::player_get_position(), ms)) return false;
+    const bool back = ms < status.lastMs && std::chrono::steady_clock::now() - status.jumpedAt >= JUMP_MEMORY;
+    status.lastMs = ms;
+    return !status.loop && back;
 }
 
 // The song, its instruments and the keys, above the status lines.
@@ -104,7 +118,7 @@ void print_header(const char* song, std::uint32_t flags, bool keys) {
         std::printf("%s%2zu %-*s%s", i % 4 == 0 ? "" : "  ", i + 1, lineEnds ? 0 : 22, songMap.instruments[i].c_str(),
                     lineEnds ? "\n" : "");
     }
-    std::printf(keys ? "space pause  +/- volume  left/right order  q quit\n"
+    std::printf(keys ? "space pause  +/- volume  left/right order  l loop on/off  q quit\n"
                      : "keys need a terminal on standard input; q and Enter quits\n");
 }
 
@@ -169,6 +183,10 @@ void steer(platform::Key key, Status& status) {
         case '_':
             if (status.volume > 0) music::player_set_volume(--status.volume);
             break;
+        case 'l':
+        case 'L':
+            if (!status.once) status.loop = !status.loop;
+            break;
         default:
             break;
     }
@@ -216,9 +234,11 @@ int main(int argc, char** argv) {
     print_header(song, flags, keys);
     if (inPlace) std::printf("\n\n\n");
     Status status;
+    status.once = (flags & music::PLAY_NO_LOOP) != 0;
+    status.loop = !status.once;
     unsigned sinceShown = 0;
     for (;;) {
-        if (*device == nullptr) {
+        if (*device == nullptr || wrapped(status)) {
             std::printf("the song ended\n");
             break;
         }
