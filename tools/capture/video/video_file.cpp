@@ -121,7 +121,10 @@ AVCodecContext* newEncoder(VideoFile& file, const char* name) {
         return nullptr;
     }
     AVCodecContext* context = avcodec_alloc_context3(codec);
-    if (context == nullptr) fail(file, VideoError::EncoderRefused, "no memory for an encoder");
+    if (context == nullptr) {
+        fail(file, VideoError::EncoderRefused, "no memory for an encoder");
+        return nullptr;
+    }
     if (file.container->oformat->flags & AVFMT_GLOBALHEADER) context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     return context;
 }
@@ -245,9 +248,9 @@ VideoOpened video_open(const std::string& path, const VideoSettings& settings) {
 
     const VideoFormat& format = *settings.format;
     avformat_alloc_output_context2(&file.container, nullptr, format.muxer, file.partialPath.c_str());
+    if (file.packet == nullptr) fail(file, VideoError::EncoderRefused, "no memory for packets");
     if (file.container == nullptr) fail(file, VideoError::CodecMissing, std::string("no ") + format.muxer + " muxer");
-    if (file.error == VideoError::None && file.packet != nullptr && setUpVideo(file, settings) &&
-        setUpAudio(file, settings)) {
+    if (file.error == VideoError::None && setUpVideo(file, settings) && setUpAudio(file, settings)) {
         const int result = avio_open(&file.container->pb, file.partialPath.c_str(), AVIO_FLAG_WRITE);
         if (result < 0) {
             fail(file, VideoError::CannotWrite, libraryText(result));
