@@ -2,6 +2,7 @@
 // file holds capture's pictures and xmrender's samples exactly; the MP4 file
 // is close to them and in step; the WebM file opens.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,9 +27,8 @@ constexpr int RATE = 48000;
 
 class VideoFile : public testing::Test {
   protected:
-    fs::path directory =
-        fs::temp_directory_path() /
-        ("whitepine_video_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::path directory = fs::temp_directory_path() / ("whitepine_video_" + std::to_string(getpid()) + "_" +
+                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
 
     void SetUp() override {
         fs::remove_all(directory);

@@ -1,6 +1,7 @@
 // The video library on its own: formats by extension, errors, and a file that
 // appears only once it is finished.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -36,9 +37,8 @@ TEST(VideoFormat, ChosenByTheFilesExtension) {
 
 class VideoWriter : public testing::Test {
   protected:
-    fs::path directory =
-        fs::temp_directory_path() /
-        ("whitepine_writer_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::path directory = fs::temp_directory_path() / ("whitepine_writer_" + std::to_string(getpid()) + "_" +
+                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
     VideoSettings settings;
     VideoFormat format = *video_format_for("x.mkv");
 
