@@ -1,14 +1,10 @@
 #include "tools/capture/soundtrack.h"
 
+#include "music/fill.h"
+#include "music/loader.h"
 #include "music/module_player.h"
-
-namespace {
-
-// The demo plays resource 100 of its own program; every program that links
-// the player carries it.
-constexpr int SONG_RESOURCE = 100;
-
-}  // namespace
+#include "music/player.h"
+#include "music/source.h"
 
 Soundtrack::Soundtrack() : player_(std::make_unique<music::ModulePlayer>()) {}
 
@@ -17,7 +13,7 @@ Soundtrack::~Soundtrack() {
 }
 
 bool Soundtrack::open(std::string& error) {
-    if (!music::use_resource(*player_, SONG_RESOURCE)) {
+    if (!music::use_resource(*player_, music::SONG_RESOURCE_ID)) {
         error = "this program carries no song";
         return false;
     }
