@@ -110,8 +110,7 @@ TEST(CaptureCli, StateCountsTheFramesDrawn) {
 }
 
 TEST(CaptureCli, VideoThatCannotBeWrittenExitsOneAndLeavesNothing) {
-    const std::filesystem::path directory =
-        freshDirectory("whitepine_capture_video_blocked_" + std::to_string(getpid()));
+    const std::filesystem::path directory = freshDirectory("whitepine_capture_video_blocked");
     std::ofstream(directory.string()) << "a file, not a folder";
     for (const char* name : {"clip.mp4", "clip.mkv", "clip.webm"}) {
         const std::filesystem::path path = directory / name;
@@ -125,8 +124,7 @@ TEST(CaptureCli, VideoThatCannotBeWrittenExitsOneAndLeavesNothing) {
 // Ctrl-C ends the capture with a finished file of the frames done so far, the
 // sound as long as the picture, and no partial file left behind.
 TEST(CaptureCli, InterruptedVideoIsFinishedWhereItStopped) {
-    const std::filesystem::path directory =
-        freshDirectory("whitepine_capture_video_stopped_" + std::to_string(getpid()));
+    const std::filesystem::path directory = freshDirectory("whitepine_capture_video_stopped");
     std::filesystem::create_directories(directory);
     const std::filesystem::path path = directory / "stopped.mkv";
     const std::filesystem::path partial = directory / "stopped.mkv.part";
