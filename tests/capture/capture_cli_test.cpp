@@ -1,35 +1,33 @@
 // Runs the capture program and checks what it prints, writes and returns.
 #include <gtest/gtest.h>
 
+#include "tests/capture/media_reader.h"
+#include "tests/capture/program_run.h"
+
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
-struct CaptureRun {
-    int exitCode;
-    std::string output;  // stdout and stderr together
-};
+using CaptureRun = ProgramRun;
 
 // Runs in `folder` when one is given, else in the project's root.
 CaptureRun runCapture(const std::string& arguments, const std::string& folder = "") {
-    const std::string command =
-        (folder.empty() ? "" : "cd '" + folder + "' && ") + std::string(CAPTURE_PROGRAM) + " " + arguments + " 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return {-1, "popen failed"};
-    std::string output;
-    std::array<char, 4096> buffer;
-    while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), got);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    return runProgram((folder.empty() ? "" : "cd '" + folder + "' && ") + std::string(CAPTURE_PROGRAM) + " " +
+                      arguments);
 }
 
 std::filesystem::path freshDirectory(const std::string& name) {
@@ -63,7 +61,14 @@ TEST(CaptureCli, HelpExitsZero) {
 TEST(CaptureCli, WrongUsageExitsTwoWithOneLine) {
     for (const char* arguments :
          {"", "--bogus", "--frames", "--frames x", "--frames 1,,2", "--frames 3,", "--frames -1", "--frames 1000001",
-          "--state 1 --frames 2", "--state 1 --out /tmp", "--state 1 --state 2", "--state 1x"}) {
+          "--state 1 --frames 2", "--state 1 --out /tmp", "--state 1 --state 2", "--state 1x",
+          // --video: the file's kind by its extension, and the options that go with it
+          "--video", "--video x.avi", "--video mp4", "--video x.mp4.d/x", "--video a.mp4 --video b.mp4",
+          "--video a.mp4 --frames 0", "--video a.mp4 --state 1", "--video a.mp4 --out /tmp", "--seconds 3",
+          "--fps 50 --frames 0", "--crf 20 --state 1", "--video a.mp4 --seconds 0", "--video a.mp4 --seconds -1",
+          "--video a.mp4 --seconds 10001", "--video a.mp4 --seconds nan", "--video a.mp4 --seconds 2s",
+          "--video a.mp4 --fps 0", "--video a.mp4 --fps 101", "--video a.mp4 --fps 2.5", "--video a.mp4 --crf 52",
+          "--video a.webm --crf 64", "--video a.mkv --crf 0", "--video a.mp4 --crf -1"}) {
         const CaptureRun run = runCapture(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments;
         EXPECT_EQ(run.output.rfind("capture: ", 0), 0u) << arguments << ": " << run.output;
@@ -134,6 +139,61 @@ TEST(CaptureCli, MissingOrDamagedPicturesAreNamed) {
     }
     std::filesystem::remove_all(empty);
     std::filesystem::remove_all(damaged);
+}
+
+TEST(CaptureCli, VideoThatCannotBeWrittenExitsOneAndLeavesNothing) {
+    const std::filesystem::path directory = freshDirectory("whitepine_capture_video_blocked");
+    std::ofstream(directory.string()) << "a file, not a folder";
+    for (const char* name : {"clip.mp4", "clip.mkv", "clip.webm"}) {
+        const std::filesystem::path path = directory / name;
+        const CaptureRun run = runCapture("--video " + path.string() + " --seconds 0.1");
+        EXPECT_EQ(run.exitCode, 1) << name << ": " << run.output;
+        EXPECT_EQ(run.output.rfind("capture: cannot make " + path.string() + ": cannot write", 0), 0u) << run.output;
+    }
+    std::filesystem::remove_all(directory);
+}
+
+// Ctrl-C ends the capture with a finished file of the frames done so far, the
+// sound as long as the picture, and no partial file left behind.
+TEST(CaptureCli, InterruptedVideoIsFinishedWhereItStopped) {
+    const std::filesystem::path directory = freshDirectory("whitepine_capture_video_stopped");
+    std::filesystem::create_directories(directory);
+    const std::filesystem::path path = directory / "stopped.mkv";
+    const std::filesystem::path partial = directory / "stopped.mkv.part";
+    const std::string outputPath = (directory / "output.txt").string();
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::freopen(outputPath.c_str(), "w", stderr);
+        std::freopen(outputPath.c_str(), "a", stdout);
+        execl(CAPTURE_PROGRAM, CAPTURE_PROGRAM, "--video", path.c_str(), "--seconds", "600", nullptr);
+        _exit(127);
+    }
+    // Stop it once packets follow the container's header.
+    std::uintmax_t headerSize = 0;
+    for (int wait = 0; wait < 2400; ++wait) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(partial, error);
+        if (!error && headerSize == 0) headerSize = size;
+        if (!error && size > headerSize + 100000) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(child, SIGINT);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::ifstream outputFile(outputPath);
+    const std::string output((std::istreambuf_iterator<char>(outputFile)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_NE(output.find("capture: interrupted; " + path.string() + " holds the first "), std::string::npos) << output;
+    EXPECT_FALSE(std::filesystem::exists(partial));
+
+    const MediaFile media = readMedia(path.string(), [](int, double, const std::vector<std::uint8_t>&) {});
+    EXPECT_EQ(media.error, "");
+    EXPECT_GT(media.pictures, 0);
+    EXPECT_EQ(media.sound.size(), static_cast<std::size_t>(media.pictures) * 48000 / 50 * 2);
+    std::filesystem::remove_all(directory);
 }
 
 }  // namespace

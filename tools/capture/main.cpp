@@ -1,9 +1,13 @@
-// capture: renders the demo offscreen (no window, no sound, no pauses) and
-// saves chosen frames as PNG files.
+// capture: renders the demo offscreen (no window, no pauses) and saves chosen
+// frames as PNG files, prints its state, or writes it as a video with its song.
 #include "app/frame.h"
 #include "platform/platform.h"
 #include "scene/scene_dump.h"
 #include "tools/capture/frame_pixels.h"
+#include "tools/capture/renderer.h"
+#include "tools/capture/video/video_format.h"
+#include "tools/capture/video_capture.h"
+#include "tools/capture/video_timing.h"
 #include "tools/cli/cli.h"
 #include "tools/png_writer/png_writer.h"
 
@@ -16,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -33,7 +38,8 @@ constexpr unsigned MAX_FRAME = 1000000;
 const char* const USAGE =
     "usage: capture --frames LIST [--out DIR]\n"
     "       capture --state N\n"
-    "Renders the demo offscreen, with no window, no sound and no pauses.\n"
+    "       capture --video FILE [--seconds S] [--fps N] [--crf Q]\n"
+    "Renders the demo offscreen, with no window and no pauses.\n"
     "\n"
     "  --frames LIST  write the frames numbered in LIST (numbers separated by\n"
     "                 commas, e.g. 0,700,1200) as DIR/frame_NNNNN.png, 600x600;\n"
@@ -43,6 +49,18 @@ const char* const USAGE =
     "                 made if it does not exist\n"
     "  --state N      after N frames drawn and stepped, print every scene value\n"
     "                 as one 'name value' line\n"
+    "  --video FILE   write the demo with its music as a video file: FILE.mp4\n"
+    "                 (H.264 and AAC, plays anywhere), FILE.mkv (FFV1 and FLAC,\n"
+    "                 lossless) or FILE.webm (VP9 and Opus); the video shows\n"
+    "                 frame round(t x 100) at time t, as the demo does at its\n"
+    "                 full pace of 100 frames a second, with the song from its\n"
+    "                 first sample at frame 0; Ctrl-C ends it early, keeping a\n"
+    "                 playable file of what was done\n"
+    "  --seconds S    the video's length (default: one pass of the song, until\n"
+    "                 it returns to its restart position; longer ones loop)\n"
+    "  --fps N        video frames a second, 1 to 100 (default 50)\n"
+    "  --crf Q        constant quality of .mp4 (0-51, default 23) and .webm\n"
+    "                 (0-63, default 32) files; lower is better and larger\n"
     "  -h, --help     show this help\n"
     "  --version      show the version\n"
     "\n"
@@ -95,43 +113,40 @@ std::string framePath(const std::filesystem::path& directory, unsigned frame) {
     return (directory / name).string();
 }
 
-// The demo's frames, drawn offscreen one after another.
-class Renderer {
-  public:
-    bool open() {
-        const platform::OpenResult opened = platform::openWindow("capture", FRAME_SIZE, FRAME_SIZE);
-        if (opened.window == nullptr) {
-            failure(opened.error != nullptr ? opened.error : "no offscreen OpenGL");
-            return false;
-        }
-        window_ = opened.window;
-        setUpGlState();
-        loop_.musicStarted = 1;  // silent: the music counts as started already
-        return true;
-    }
-    ~Renderer() {
-        if (window_ != nullptr) platform::closeWindow(window_);
-    }
+const std::set<std::string_view> KNOWN_OPTIONS = {"--frames",  "--out", "--state", "--video",
+                                                  "--seconds", "--fps", "--crf"};
 
-    // Draws and steps the next frame; it stays readable until present(). The first one loads the
-    // pictures: any that failed are named on stderr at once, and the run ends in failure.
-    void draw() {
-        drawFrame(scene_, loop_);
-        if (picturesChecked_) return;
-        picturesChecked_ = true;
-        const std::string line = textureFailureLine(scene_.textureReport);
-        if (!line.empty()) failure(line);
-    }
-    int exitCode() const { return scene_.textureReport.failed > 0 ? EXIT_FAILED : EXIT_OK; }
-    void present() { platform::swapBuffers(window_); }
-    const Scene& scene() const { return scene_; }
+// The longest video: as long as the demo runs to its last frame capture draws.
+constexpr double MAX_SECONDS = MAX_FRAME / DEMO_FPS;
 
-  private:
-    platform::Window* window_ = nullptr;
-    Scene scene_;
-    LoopState loop_;
-    bool picturesChecked_ = false;
-};
+template <typename Number>
+bool parseWhole(std::string_view text, Number lowest, Number highest, Number& number) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc{} && end == text.data() + text.size() && number >= lowest && number <= highest;
+}
+
+// Takes one of --video, --seconds, --fps and --crf; empty, or what is wrong.
+std::string parseVideoOption(std::string_view option, std::string_view value, VideoRequest& video) {
+    const std::string quoted = std::string(1, '\'').append(value).append(1, '\'');
+    if (option == "--video") {
+        video.path = std::string(value);
+        video.format = video_format_for(value);
+        if (video.format == nullptr)
+            return std::string("--video wants a file name ending in ") + video_extensions() + ", not " + quoted;
+    } else if (option == "--seconds") {
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), video.seconds);
+        if (error != std::errc{} || end != value.data() + value.size() || !(video.seconds > 0) ||
+            video.seconds > MAX_SECONDS)
+            return "--seconds wants a number above 0, up to " + std::to_string(static_cast<int>(MAX_SECONDS)) +
+                   ", not " + quoted;
+    } else if (option == "--fps") {
+        if (!parseWhole(value, 1u, DEMO_FPS, video.fps))
+            return "--fps wants a whole number from 1 to " + std::to_string(DEMO_FPS) + ", not " + quoted;
+    } else if (!parseWhole(value, 0, 63, video.crf)) {
+        return "--crf wants a whole number from 0 to 63, not " + quoted;
+    }
+    return {};
+}
 
 // "capture: frame 1200 of 6000 (20%)" on a terminal, for runs long enough to wait for.
 class Progress {
@@ -159,7 +174,7 @@ int writeFrames(const std::vector<unsigned>& frames, const std::filesystem::path
     if (madeError) return failure("cannot make " + directory.string() + ": " + madeError.message());
 
     Renderer renderer;
-    if (!renderer.open()) return EXIT_FAILED;
+    if (std::string error; !renderer.open(error)) return failure(error);
     auto wanted = frames.begin();
     Progress progress(frames.back() + 1);
     for (unsigned frame = 0; wanted != frames.end(); ++frame) {
@@ -178,7 +193,7 @@ int writeFrames(const std::vector<unsigned>& frames, const std::filesystem::path
 
 int printState(unsigned frames) {
     Renderer renderer;
-    if (!renderer.open()) return EXIT_FAILED;
+    if (std::string error; !renderer.open(error)) return failure(error);
     {
         Progress progress(frames);
         for (unsigned frame = 0; frame < frames; ++frame) {
@@ -195,11 +210,10 @@ int printState(unsigned frames) {
 
 int main(int argc, char** argv) {
     std::vector<unsigned> frames;
-    bool framesGiven = false;
     unsigned stateFrames = 0;
-    bool stateGiven = false;
     std::filesystem::path directory = ".";
-    bool directoryGiven = false;
+    VideoRequest video;
+    std::set<std::string_view> given;
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
@@ -211,29 +225,41 @@ int main(int argc, char** argv) {
             cli::print_version("capture");
             return EXIT_OK;
         }
-        if (option != "--frames" && option != "--out" && option != "--state")
-            return usageError("unknown option '" + std::string(option) + "'");
+        if (!KNOWN_OPTIONS.count(option)) return usageError("unknown option '" + std::string(option) + "'");
         if (i + 1 >= argc) return usageError(std::string(option) + " needs a value");
+        if (!given.insert(option).second) return usageError(std::string(option) + " given twice");
         const std::string_view value = argv[++i];
         if (option == "--frames") {
-            if (framesGiven) return usageError("--frames given twice");
             if (!parseFrameList(value, frames))
                 return usageError("--frames wants numbers from 0 to " + std::to_string(MAX_FRAME) +
                                   " separated by commas, not '" + std::string(value) + "'");
-            framesGiven = true;
         } else if (option == "--state") {
-            if (stateGiven) return usageError("--state given twice");
             if (!parseFrameNumber(value, stateFrames))
                 return usageError("--state wants a number from 0 to " + std::to_string(MAX_FRAME) + ", not '" +
                                   std::string(value) + "'");
-            stateGiven = true;
-        } else {
+        } else if (option == "--out") {
             directory = std::string(value);
-            directoryGiven = true;
+        } else if (const std::string problem = parseVideoOption(option, value, video); !problem.empty()) {
+            return usageError(problem);
         }
     }
-    if (framesGiven == stateGiven) return usageError("give either --frames or --state");
-    if (stateGiven && directoryGiven) return usageError("--out goes with --frames");
+    const bool framesGiven = given.count("--frames") != 0;
+    const bool stateGiven = given.count("--state") != 0;
+    const bool videoGiven = given.count("--video") != 0;
+    if (framesGiven + stateGiven + videoGiven != 1) return usageError("give one of --frames, --state or --video");
+    if (given.count("--out") && !framesGiven) return usageError("--out goes with --frames");
+    for (const char* option : {"--seconds", "--fps", "--crf"})
+        if (given.count(option) && !videoGiven) return usageError(std::string(option) + " goes with --video");
+    if (videoGiven && given.count("--crf")) {
+        const VideoFormat& format = *video.format;
+        if (format.defaultCrf < 0)
+            return usageError(std::string("--crf does not apply to ") + format.extension +
+                              " files, which are lossless");
+        if (video.crf > format.highestCrf)
+            return usageError(std::string("--crf for ") + format.extension + " files goes from 0 to " +
+                              std::to_string(format.highestCrf));
+    }
     if (stateGiven) return printState(stateFrames);
+    if (videoGiven) return captureVideo(video);
     return writeFrames(frames, directory);
 }

@@ -1,0 +1,43 @@
+#include "tools/capture/renderer.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+
+#include "image/texture_table.h"
+
+bool Renderer::open(std::string& error) {
+    const platform::OpenResult opened = platform::openWindow("capture", FRAME_SIZE, FRAME_SIZE);
+    if (opened.window == nullptr) {
+        error = opened.error != nullptr ? opened.error : "no offscreen OpenGL";
+        return false;
+    }
+    window_ = opened.window;
+    setUpGlState();
+    loop_.musicStarted = 1;  // silent: the music counts as started already
+    return true;
+}
+
+Renderer::~Renderer() {
+    if (window_ != nullptr) platform::closeWindow(window_);
+}
+
+void Renderer::draw() {
+    drawFrame(scene_, loop_);
+    checkPictures();
+}
+
+void Renderer::checkPictures() {
+    if (picturesChecked_) return;
+    picturesChecked_ = true;
+    const std::string line = textureFailureLine(scene_.textureReport);
+    if (!line.empty()) std::fprintf(stderr, "capture: %s\n", line.c_str());
+}
+
+void Renderer::drawUnseen() {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    drawFrame(scene_, loop_);
+    glDisable(GL_SCISSOR_TEST);
+    checkPictures();
+}

@@ -1,0 +1,41 @@
+// The demo's frames, drawn offscreen one after another, with no window, no
+// sound and no pauses.
+#pragma once
+
+#include <string>
+
+#include "app/frame.h"
+#include "platform/platform.h"
+#include "scene/scene.h"
+
+class Renderer {
+  public:
+    Renderer() = default;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+    ~Renderer();
+
+    // False, with the reason, when there is no offscreen OpenGL.
+    bool open(std::string& error);
+
+    // Draws and steps the next frame; it stays readable until present(). The
+    // first one loads the pictures: any that failed are named on stderr at
+    // once, and the run ends in failure.
+    void draw();
+    // Steps the next frame as draw() does, but an empty scissor box keeps
+    // every pixel from being drawn: for frames nobody sees, at a fraction of
+    // the cost. The next draw() clears and draws a whole frame again.
+    void drawUnseen();
+    void present() { platform::swapBuffers(window_); }
+    const Scene& scene() const { return scene_; }
+    // 0, or 1 when a picture could not be read.
+    int exitCode() const { return scene_.textureReport.failed > 0 ? 1 : 0; }
+
+  private:
+    void checkPictures();
+
+    platform::Window* window_ = nullptr;
+    Scene scene_;
+    LoopState loop_;
+    bool picturesChecked_ = false;
+};
