@@ -2,7 +2,11 @@
 // makes: vertices are transformed by the modelview matrix here (the
 // projection stays identity), colours are clamped to 0..1 as GL clamps
 // them, textures modulate the colour, and quads become two triangles
-// (0, 1, 2) and (0, 2, 3). A frame's quads go to WebGL in one buffer, with
+// (0, 1, 2) and (0, 2, 3). Every quad the demo draws is a parallelogram on
+// the screen with its texture mapped linearly, so the texture coordinates
+// are worked out per pixel from the quad's exact corners rather than
+// interpolated from corners the rasteriser has rounded: sampling the
+// nearest texel, the two differ at texel borders. A frame's quads go to WebGL in one buffer, with
 // one draw call per run of quads that share a texture: state that WebGL
 // keeps itself (blending, viewport, texture contents) flushes them first.
 #include "platform/web/gl_subset.h"
@@ -23,8 +27,10 @@ namespace {
 using Matrix = std::array<float, 16>;  // column-major, as GL keeps it
 
 constexpr Matrix IDENTITY = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-constexpr int MAX_STACK_DEPTH = 32;   // the modelview stack depth GL guarantees
-constexpr int FLOATS_PER_VERTEX = 9;  // x y z, s t, r g b a
+constexpr int MAX_STACK_DEPTH = 32;  // the modelview stack depth GL guarantees
+// x y z, r g b a, the texture mapping's origin (window x y, s t) and axes
+// (ds/dx ds/dy dt/dx dt/dy), the same for the quad's four corners.
+constexpr int FLOATS_PER_VERTEX = 15;
 
 struct Vertex {
     float x, y, z, s, t, r, g, b, a;
@@ -45,6 +51,7 @@ struct State {
     float pixelScale = 1.0f;
     std::vector<Matrix> stack{IDENTITY};
     float texCoord[2] = {0.0f, 0.0f};
+    float viewport[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // in device pixels
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     bool texturing = false;
     GLuint boundTexture = 0;  // what the demo has bound
@@ -62,14 +69,17 @@ State state;
 
 const char* const VERTEX_SHADER = R"(
 attribute vec3 position;
-attribute vec2 texCoord;
 attribute vec4 colour;
-varying vec2 fragmentTexCoord;
+attribute vec4 textureOrigin;
+attribute vec4 textureAxes;
 varying vec4 fragmentColour;
+varying vec4 fragmentOrigin;
+varying vec4 fragmentAxes;
 void main() {
     gl_Position = vec4(position, 1.0);
-    fragmentTexCoord = texCoord;
     fragmentColour = colour;
+    fragmentOrigin = textureOrigin;
+    fragmentAxes = textureAxes;
 }
 )";
 
@@ -81,11 +91,16 @@ precision mediump float;
 #endif
 uniform sampler2D picture;
 uniform bool textured;
-varying vec2 fragmentTexCoord;
 varying vec4 fragmentColour;
+varying vec4 fragmentOrigin;
+varying vec4 fragmentAxes;
 void main() {
     vec4 colour = fragmentColour;
-    if (textured) colour *= texture2D(picture, fragmentTexCoord);
+    if (textured) {
+        vec2 offset = gl_FragCoord.xy - fragmentOrigin.xy;
+        vec2 st = fragmentOrigin.zw + vec2(dot(fragmentAxes.xy, offset), dot(fragmentAxes.zw, offset));
+        colour *= texture2D(picture, st);
+    }
     gl_FragColor = colour;
 }
 )";
@@ -138,6 +153,40 @@ void flush() {
     state.draws.clear();
 }
 
+struct TextureMapping {
+    float x, y, s, t;              // a corner in window coordinates, and its texture coordinates
+    float dsdx, dsdy, dtdx, dtdy;  // how s and t change along the window's axes
+};
+
+// The linear map from window position to texture coordinates that takes
+// the quad's corners 0, 1 and 3 to theirs; corner 2 follows, the quad being
+// a parallelogram. A quad seen edge-on covers no pixel and maps nothing.
+TextureMapping textureMapping(const std::array<Vertex, 4>& quad) {
+    const auto windowX = [](const Vertex& v) { return state.viewport[0] + (v.x + 1.0) * 0.5 * state.viewport[2]; };
+    const auto windowY = [](const Vertex& v) { return state.viewport[1] + (v.y + 1.0) * 0.5 * state.viewport[3]; };
+    const Vertex& origin = quad[0];
+    const double x0 = windowX(origin);
+    const double y0 = windowY(origin);
+    const double e1x = windowX(quad[1]) - x0;
+    const double e1y = windowY(quad[1]) - y0;
+    const double e2x = windowX(quad[3]) - x0;
+    const double e2y = windowY(quad[3]) - y0;
+    const double determinant = e1x * e2y - e2x * e1y;
+    if (determinant == 0.0) return {static_cast<float>(x0), static_cast<float>(y0), origin.s, origin.t, 0, 0, 0, 0};
+    const double ds1 = double{quad[1].s} - origin.s;
+    const double ds2 = double{quad[3].s} - origin.s;
+    const double dt1 = double{quad[1].t} - origin.t;
+    const double dt2 = double{quad[3].t} - origin.t;
+    return {static_cast<float>(x0),
+            static_cast<float>(y0),
+            origin.s,
+            origin.t,
+            static_cast<float>((ds1 * e2y - ds2 * e1y) / determinant),
+            static_cast<float>((ds2 * e1x - ds1 * e2x) / determinant),
+            static_cast<float>((dt1 * e2y - dt2 * e1y) / determinant),
+            static_cast<float>((dt2 * e1x - dt1 * e2x) / determinant)};
+}
+
 void appendQuad() {
     constexpr GLsizei QUAD_VERTICES = 6;
     const GLint first = static_cast<GLint>(state.batch.size() / FLOATS_PER_VERTEX);
@@ -148,9 +197,11 @@ void appendQuad() {
     } else {
         state.draws.push_back({state.texturing, state.boundTexture, first, QUAD_VERTICES});
     }
+    const TextureMapping m = textureMapping(state.quad);
     for (const int corner : {0, 1, 2, 0, 2, 3}) {
         const Vertex& v = state.quad[static_cast<std::size_t>(corner)];
-        state.batch.insert(state.batch.end(), {v.x, v.y, v.z, v.s, v.t, v.r, v.g, v.b, v.a});
+        state.batch.insert(state.batch.end(),
+                           {v.x, v.y, v.z, v.r, v.g, v.b, v.a, m.x, m.y, m.s, m.t, m.dsdx, m.dsdy, m.dtdx, m.dtdy});
     }
 }
 
@@ -166,8 +217,9 @@ bool glSubsetInit(float pixelScale) {
     emscripten_glAttachShader(state.program, vertex);
     emscripten_glAttachShader(state.program, fragment);
     emscripten_glBindAttribLocation(state.program, 0, "position");
-    emscripten_glBindAttribLocation(state.program, 1, "texCoord");
-    emscripten_glBindAttribLocation(state.program, 2, "colour");
+    emscripten_glBindAttribLocation(state.program, 1, "colour");
+    emscripten_glBindAttribLocation(state.program, 2, "textureOrigin");
+    emscripten_glBindAttribLocation(state.program, 3, "textureAxes");
     emscripten_glLinkProgram(state.program);
     emscripten_glDeleteShader(vertex);
     emscripten_glDeleteShader(fragment);
@@ -181,9 +233,9 @@ bool glSubsetInit(float pixelScale) {
     emscripten_glGenBuffers(1, &state.buffer);
     emscripten_glBindBuffer(GL_ARRAY_BUFFER, state.buffer);
     constexpr GLsizei STRIDE = FLOATS_PER_VERTEX * sizeof(float);
-    const GLint sizes[3] = {3, 2, 4};
+    const GLint sizes[4] = {3, 4, 4, 4};
     std::size_t offset = 0;
-    for (GLuint attribute = 0; attribute < 3; ++attribute) {
+    for (GLuint attribute = 0; attribute < 4; ++attribute) {
         emscripten_glEnableVertexAttribArray(attribute);
         emscripten_glVertexAttribPointer(attribute, sizes[attribute], GL_FLOAT, GL_FALSE, STRIDE,
                                          reinterpret_cast<const void*>(offset));
@@ -257,9 +309,10 @@ void glRotatef(GLfloat degrees, GLfloat x, GLfloat y, GLfloat z) {
     x /= length;
     y /= length;
     z /= length;
-    const float radians = degrees * (std::numbers::pi_v<float> / 180.0f);
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
+    // The angle's sine and cosine in double precision, rounded once.
+    const double radians = degrees * (std::numbers::pi / 180.0);
+    const auto c = static_cast<float>(std::cos(radians));
+    const auto s = static_cast<float>(std::sin(radians));
     const float k = 1.0f - c;
     const platform::web::Matrix rotation = {x * x * k + c,
                                             y * x * k + z * s,
@@ -345,7 +398,9 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     flush();
     const float scale = state.pixelScale;
     const auto scaled = [scale](int value) { return static_cast<int>(std::lround(static_cast<float>(value) * scale)); };
-    emscripten_glViewport(scaled(x), scaled(y), scaled(width), scaled(height));
+    const int viewport[4] = {scaled(x), scaled(y), scaled(width), scaled(height)};
+    for (int i = 0; i < 4; ++i) state.viewport[i] = static_cast<float>(viewport[i]);
+    emscripten_glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
 void glPixelStorei(GLenum name, GLint value) { emscripten_glPixelStorei(name, value); }

@@ -46,7 +46,7 @@ void wav_append(WavFile& wav, const std::int16_t* samples, std::uint64_t frames)
         std::uint64_t chunk = count < sizeof bytes / 2 ? count : sizeof bytes / 2;
         std::uint8_t* out = bytes;
         for (std::uint64_t i = 0; i < chunk; ++i) put16(out, static_cast<std::uint16_t>(*samples++));
-        if (std::fwrite(bytes, 2, chunk, wav.file) != chunk) wav.failed = true;
+        if (std::fwrite(bytes, 2, static_cast<std::size_t>(chunk), wav.file) != chunk) wav.failed = true;
         wav.dataBytes += chunk * 2;
         count -= chunk;
     }
