@@ -20,6 +20,8 @@ struct Window {
 
 namespace {
 
+constexpr unsigned HOLD_POLL_MS = 100;
+
 // Event codes shared with page.js.
 enum PageEvent { EVENT_NONE = 0, EVENT_QUIT = 1, EVENT_ESCAPE = 2, EVENT_CLOSE = 3, EVENT_OTHER = 4 };
 
@@ -35,6 +37,7 @@ EM_JS(void, page_keep_pixels, (const unsigned char* pixels, int width, int heigh
     whitepinePage.keepPixels(HEAPU8.slice(pixels, pixels + width * height * 4), width, height);
 });
 EM_JS(void, page_close_canvas, (), { whitepinePage.closeCanvas(); });
+EM_JS(int, page_holds, (), { return whitepinePage.holds(); });
 // clang-format on
 
 void keepPixelsForTests(Window* window) {
@@ -94,6 +97,8 @@ void swapBuffers(Window* window) {
     web::glSubsetFlush();
     if (page_wants_pixels() != 0) keepPixelsForTests(window);
     page_frame_presented();
+    // Only with the page's ?stop=N, for screenshots: the picture stays.
+    while (page_holds() != 0) sleepMs(HOLD_POLL_MS);
 }
 
 void closeWindow(Window* window) {

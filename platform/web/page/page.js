@@ -1,9 +1,10 @@
 'use strict';
 // The page around the demo: the start and end screens, the key queue the
 // program takes its messages from, the sound outputs it plays through, and
-// two hooks for the browser tests (?capture=0,400 keeps the pixels of those
-// frames, ?tap=SECONDS keeps the first samples handed to the browser).
-// Neither hook changes what is drawn or played.
+// three hooks for tests and screenshots (?capture=0,400 keeps the pixels of
+// those frames, ?tap=SECONDS keeps the first samples handed to the browser,
+// ?stop=N stops the pictures after frame N while the sound plays on).
+// Without them nothing differs in what is drawn or played.
 
 const EVENT = { NONE: 0, QUIT: 1, ESCAPE: 2, CLOSE: 3, OTHER: 4 };
 // How far ahead of the browser's playing the sound is handed over: enough
@@ -79,6 +80,7 @@ const whitepinePage = {
   firstFrameAt: 0,
   captureAt: new Set((params.get('capture') || '').split(',').filter((s) => s !== '').map(Number)),
   frames: {},
+  stopAfter: params.has('stop') ? Number(params.get('stop')) : Infinity,
   tapFrames: Math.round(Number(params.get('tap') || 0) * 48000),
   tapped: [],
   tappedFrames: 0,
@@ -149,6 +151,10 @@ const whitepinePage = {
       text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
     }
     this.frames[this.framesDrawn] = { width, height, rgbaBottomUp: btoa(text) };
+  },
+
+  holds() {
+    return this.state === 'running' && this.framesDrawn > this.stopAfter ? 1 : 0;
   },
 
   framePresented() {
