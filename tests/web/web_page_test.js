@@ -237,17 +237,28 @@ async function main() {
       assert.deepStrictEqual(faults, []);
     });
 
-    await check('without Web Audio the page says so in one sentence', async () => {
-      const bare = await browser.context.newPage();
-      const bareFaults = watchPage(bare, origin);
-      await bare.addInitScript(() => { delete window.AudioWorkletNode; });
-      await bare.goto(site.url);
-      assert.ok(await bare.isVisible('#message'));
-      assert.ok(await bare.isHidden('#start'));
-      assert.match(await bare.textContent('#message'), /^[^.]*needs WebGL and Web Audio\.$/);
-      assert.deepStrictEqual(bareFaults, []);
-      await bare.close();
-    });
+    const lacking = [
+      ['Web Audio', () => { delete window.AudioWorkletNode; }],
+      ['WebGL', () => {
+        const original = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return kind === 'webgl' ? null : original.call(this, kind, ...rest);
+        };
+      }],
+    ];
+    for (const [what, remove] of lacking) {
+      await check(`without ${what} the page says so in one sentence and offers no start`, async () => {
+        const bare = await browser.context.newPage();
+        const bareFaults = watchPage(bare, origin);
+        await bare.addInitScript(remove);
+        await bare.goto(site.url);
+        assert.ok(await bare.isVisible('#message'));
+        assert.ok(await bare.isHidden('#start'));
+        assert.match(await bare.textContent('#message'), /^[^.]*needs WebGL and Web Audio\.$/);
+        assert.deepStrictEqual(bareFaults, []);
+        await bare.close();
+      });
+    }
 
     console.log(`     measured: download ${(downloadBytes(given.site) / 1024).toFixed(0)} KiB (wasm, JS, pictures, page)`);
   } finally {

@@ -53,6 +53,8 @@ class Feed extends AudioWorkletProcessor {
 registerProcessor('whitepine-feed', Feed);
 `;
 const UNSUPPORTED = 'This browser cannot play the demo: it needs WebGL and Web Audio.';
+// Browsers offer sound worklets only to pages from HTTPS or this computer.
+const INSECURE = 'This page must be served over HTTPS (or from this computer) to play the demo.';
 
 const params = new URLSearchParams(location.search);
 const elements = {
@@ -104,9 +106,11 @@ const whitepinePage = {
     show('canvas');
   },
 
+  // Shows one sentence in place of the demo.
   fail(text) {
     this.state = 'failed';
-    elements.message.textContent = text;
+    const sentence = text.charAt(0).toUpperCase() + text.slice(1);
+    elements.message.textContent = /[.!?]$/.test(sentence) ? sentence : `${sentence}.`;
     show('message');
   },
 
@@ -263,7 +267,9 @@ function pressedStart(event) {
   return event.key === 'Enter' || event.key === ' ';
 }
 
-if (!supported()) {
+if (!window.isSecureContext) {
+  whitepinePage.fail(INSECURE);
+} else if (!supported()) {
   whitepinePage.fail(UNSUPPORTED);
 } else {
   elements.start.addEventListener('click', () => whitepinePage.begin());
