@@ -3,7 +3,6 @@
 // start waits for a click or a key, as browsers play sound only after one.
 #include <emscripten.h>
 
-#include "app/demo.h"
 #include "platform/platform.h"
 
 namespace {
@@ -25,7 +24,7 @@ void waitForStart() {
 int main() {
     for (;;) {
         waitForStart();
-        runDemo();
+        appMain();
         // The page silences the demo's sound: the player goes on polling,
         // and the next start's player_play stops it.
         page_show_ended();
