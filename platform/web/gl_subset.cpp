@@ -2,13 +2,17 @@
 // makes: vertices are transformed by the modelview matrix here (the
 // projection stays identity), colours are clamped to 0..1 as GL clamps
 // them, textures modulate the colour, and quads become two triangles
-// (0, 1, 2) and (0, 2, 3). Every quad the demo draws is a parallelogram on
-// the screen with its texture mapped linearly, so the texture coordinates
-// are worked out per pixel from the quad's exact corners rather than
-// interpolated from corners the rasteriser has rounded: sampling the
-// nearest texel, the two differ at texel borders. A frame's quads go to WebGL in one buffer, with
-// one draw call per run of quads that share a texture: state that WebGL
-// keeps itself (blending, viewport, texture contents) flushes them first.
+// (0, 1, 2) and (0, 2, 3).
+//
+// Every quad the demo draws is a parallelogram on the screen with its
+// texture mapped linearly, so the texture coordinates are worked out per
+// pixel from the quad's exact corners, not interpolated from corners the
+// rasteriser has rounded: sampling the nearest texel, the two differ at
+// texel borders, and rasterisers round differently.
+//
+// A frame's quads go to WebGL in one buffer, with one draw call per run of
+// quads that share a texture; state WebGL keeps itself (blending, viewport,
+// texture contents) flushes them first.
 #include "platform/web/gl_subset.h"
 
 #include <GL/gl.h>
