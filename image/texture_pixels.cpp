@@ -28,7 +28,7 @@ std::uint8_t sample8(const std::uint8_t* samples, std::uint64_t index, std::uint
 void convert(const PngImage* image, std::uint64_t pixels, std::uint32_t channels, TexturePixels& out) {
     const std::uint8_t* samples = png_get_buffer(image);
     const std::uint32_t depth = png_get_bit_depth(image);
-    out.converted.resize(pixels * 4);
+    out.converted.resize(static_cast<std::size_t>(pixels * 4));
     std::uint8_t* rgba = out.converted.data();
     for (std::uint64_t p = 0; p < pixels; ++p, rgba += 4) {
         const std::uint64_t first = p * channels;

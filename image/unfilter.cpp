@@ -98,7 +98,7 @@ PngError reconstruct_pixels(PngImage* image, uint8_t* pixels, uint8_t* scanlines
 
     if (unfilter_scanlines(image, scanlines, scanlines, width, height, bitsPerPixel) != PngError::None)
         return image->error;
-    const size_t rowSize = (rowBits + 7) / 8;
+    const size_t rowSize = static_cast<size_t>((rowBits + 7) / 8);
     for (uint32_t y = 0; y < height; ++y) pack_row_bits(pixels, y * rowBits, scanlines + y * rowSize, rowBits);
     return PngError::None;
 }

@@ -2,17 +2,20 @@
 // Code above this header is the same on every platform. A program links one
 // backend for each section below; which backend provides which:
 //
-//   section                        win32/  sdl/  headless/  fake/  posix/
-//   entry (calls appMain)            x      x
-//   window, GL context, messages     x      x        x        x
-//   looping PCM output               x      x        x        x
-//   sleepMs, resources, files,       x                                x
-//     private heap, threads
+//   section                        win32/  sdl/  headless/  fake/  web/  posix/
+//   entry (calls appMain)            x      x                         x
+//   window, GL context, messages     x      x        x        x      x
+//   looping PCM output               x      x        x        x      x
+//   sleepMs, threads                 x                                x      x
+//   resources, files, private heap   x                                       x
 //
 // win32/ is the whole layer on Windows. On Linux sdl/ (the demo, and sound
 // for the tools), headless/ (an offscreen EGL context and no sound device,
 // for capture and the tests) and fake/ (a scripted window without GL and a
 // sound device moved by hand, for the tests) each take the rest from posix/.
+// In the browser web/ takes resources, files and the heap from posix/ over
+// Emscripten's C library, and runs threads as fibers that take turns when
+// the main program sleeps.
 // The entry lives apart from the rest of sdl/, so that the tools that play
 // sound through it keep their own main. Key input for the terminal tools is
 // terminal.h, from posix/.
@@ -127,6 +130,6 @@ void threadJoin(Thread* thread);  // waits for the thread to end and releases it
 
 // The program's own entry, defined above this layer (app/), not by a
 // backend. The backend that owns the process entry (WinMain in win32/, main
-// in sdl/) does the start-up its system needs, then calls it once and exits
+// in sdl/ and web/) does the start-up its system needs, then calls it once and exits
 // with its result.
 int appMain();

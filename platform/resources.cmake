@@ -2,7 +2,9 @@
 # library that carries <file> as raw-data resource <id>. Add its objects to a
 # program (or to a library's INTERFACE sources) and findResource(<id>) finds it.
 # On Windows the file goes through a .rc file and the resource compiler; on
-# POSIX systems it is assembled into the program and registered at start-up.
+# POSIX systems it is assembled into the program and registered at start-up;
+# for the browser its bytes are written out as a C++ array, as wasm has no
+# assembler directive that includes a file.
 function(platform_embed_resource name id file)
   get_filename_component(path "${file}" ABSOLUTE)
   set(ID ${id})
@@ -14,6 +16,15 @@ function(platform_embed_resource name id file)
     add_library(${name} OBJECT "${generated}")
     # The compilers' warning options mean nothing to the resource compiler.
     set_property(TARGET ${name} PROPERTY COMPILE_OPTIONS "")
+  elseif(EMSCRIPTEN)
+    set(generated "${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp")
+    add_custom_command(OUTPUT "${generated}"
+      COMMAND ${CMAKE_COMMAND} -DID=${id} -DINPUT=${path} -DOUTPUT=${generated}
+              -P "${CMAKE_SOURCE_DIR}/platform/web/embed_bytes.cmake"
+      DEPENDS "${path}" "${CMAKE_SOURCE_DIR}/platform/web/embed_bytes.cmake"
+      VERBATIM)
+    add_library(${name} OBJECT "${generated}")
+    target_link_libraries(${name} PRIVATE platform_posix)
   else()
     set(generated "${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp")
     configure_file("${CMAKE_SOURCE_DIR}/platform/posix/embedded_resource.cpp.in" "${generated}" @ONLY)

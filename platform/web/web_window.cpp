@@ -1,0 +1,112 @@
+// The window is the page's canvas: 600 by 600 CSS pixels, backed by as many
+// device pixels as the screen has, with a WebGL 1 context drawn through the
+// GL subset. Keys and the page's closing arrive in a queue the page fills;
+// one is taken per call, and Escape or closing posts the quit message behind
+// whatever is queued, as the desktop backends do.
+#include <GL/gl.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/web/gl_subset.h"
+
+namespace platform {
+
+struct Window {
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context;
+};
+
+namespace {
+
+constexpr unsigned HOLD_POLL_MS = 100;
+
+// Event codes shared with page.js.
+enum PageEvent { EVENT_NONE = 0, EVENT_QUIT = 1, EVENT_ESCAPE = 2, EVENT_CLOSE = 3, EVENT_OTHER = 4 };
+
+// clang-format off
+EM_JS(void, page_open_canvas, (const char* title, int width, int height), {
+    whitepinePage.openCanvas(UTF8ToString(title), width, height);
+});
+EM_JS(int, page_take_event, (), { return whitepinePage.takeEvent(); });
+EM_JS(void, page_post_quit, (), { whitepinePage.postQuit(); });
+EM_JS(void, page_frame_presented, (), { whitepinePage.framePresented(); });
+EM_JS(int, page_wants_pixels, (), { return whitepinePage.wantsPixels(); });
+EM_JS(void, page_keep_pixels, (const unsigned char* pixels, int width, int height), {
+    whitepinePage.keepPixels(HEAPU8.slice(pixels, pixels + width * height * 4), width, height);
+});
+EM_JS(void, page_close_canvas, (), { whitepinePage.closeCanvas(); });
+EM_JS(int, page_holds, (), { return whitepinePage.holds(); });
+// clang-format on
+
+void keepPixelsForTests(Window* window) {
+    int width = 0;
+    int height = 0;
+    emscripten_webgl_get_drawing_buffer_size(window->context, &width, &height);
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    page_keep_pixels(pixels.data(), width, height);
+}
+
+}  // namespace
+
+OpenResult openWindow(const char* title, int width, int height) {
+    page_open_canvas(title, width, height);
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    // What the desktop asks for: opaque colour, no multisampling.
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_TRUE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    attributes.majorVersion = 1;
+    attributes.minorVersion = 0;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS ||
+        emscripten_webgl_get_drawing_buffer_size(context, &pixelWidth, &pixelHeight) != EMSCRIPTEN_RESULT_SUCCESS ||
+        !web::glSubsetInit(static_cast<float>(pixelWidth) / static_cast<float>(width))) {
+        if (context > 0) emscripten_webgl_destroy_context(context);
+        page_close_canvas();
+        return {nullptr, 1, "this browser cannot draw the demo: WebGL is not available"};
+    }
+    return {new Window{context}, 0, nullptr};
+}
+
+Message takeMessage(Window*) {
+    switch (page_take_event()) {
+        case EVENT_NONE:
+            return {MessageKind::None, 0};
+        case EVENT_QUIT:
+            return {MessageKind::Quit, 0};
+        case EVENT_ESCAPE:
+        case EVENT_CLOSE:
+            page_post_quit();
+            return {MessageKind::Other, 0};
+        default:
+            return {MessageKind::Other, 0};
+    }
+}
+
+// The browser presents the canvas when the loop yields to it, in the sleep
+// that follows.
+void swapBuffers(Window* window) {
+    web::glSubsetFlush();
+    if (page_wants_pixels() != 0) keepPixelsForTests(window);
+    page_frame_presented();
+    // Only with the page's ?stop=N, for screenshots: the picture stays.
+    while (page_holds() != 0) sleepMs(HOLD_POLL_MS);
+}
+
+void closeWindow(Window* window) {
+    web::glSubsetRelease();
+    emscripten_webgl_make_context_current(0);
+    emscripten_webgl_destroy_context(window->context);
+    delete window;
+    page_close_canvas();
+}
+
+}  // namespace platform
