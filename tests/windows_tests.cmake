@@ -31,7 +31,8 @@ set(SKIPPED_ON_WINDOWS
   "capture_cli_tests|capture draws offscreen through EGL, which Windows lacks"
   "golden_frames_tests|capture draws offscreen through EGL, which Windows lacks"
   "platform_posix_tests|tests the POSIX backend, which Windows does not use"
-  "xmrender_cli_tests|xmrender is a Linux program (progress on a POSIX terminal)"
+  "pngdecode_cli_tests|reads the program's exit status the POSIX way (sys/wait.h)"
+  "xmrender_tests|xmrender is a Linux program (progress on a POSIX terminal)"
   "DemoSound.MatchesTheOfflineRender|needs SDL's disk sound driver, tests/windows_smoke.sh hears the Windows program"
   "texture_table_test.cpp|OpenGL is called through DLL imports, which a recording stand-in cannot replace"
 )
