@@ -263,7 +263,7 @@ if [ -n "$differ" ]; then
   # Silences of 5 ms and more in the recording, which the song has none of:
   # where the sound server got nothing in time it plays silence, while a
   # block the player refilled late would sound as an older part of the song.
-  gaps=$(tail -c +$((got_start + 1)) "$work/sound.raw" | head -c "$AUDIO_BYTES" | od -An -v -t d4 -w4 |
+  gaps=$({ tail -c +$((got_start + 1)) "$work/sound.raw" || true; } | head -c "$AUDIO_BYTES" | od -An -v -t d4 -w4 |
     awk '$1 == 0 { run++; next } { if (run >= 240) { n++; total += run } run = 0 }
          END { printf "%d silences, %.2f s in all", n, total / 48000 }')
   fail "the sound differs from the reference at byte $differ, $at s after the first sound (recording: $gaps)"
