@@ -76,7 +76,7 @@ load_pids=()
 stop() {  # ends a process of ours and waits for it
   [ -n "$1" ] || return 0
   kill "$1" 2>/dev/null
-  wait "$1" 2>/dev/null
+  wait "$1" 2>/dev/null || true
 }
 cleanup() {
   set +e
