@@ -1,16 +1,30 @@
 #!/usr/bin/env bash
 # Runs the Windows program (build-windows/bin/whitepine.exe) under Wine on a
 # virtual X server and checks what a user would see and hear:
-#   - it needs no DLLs beyond the system's;
+#   - every program in its folder needs no DLLs beyond the system's;
 #   - the window "[Glimmerax] Whitepine Dells" appears;
 #   - once the white flash has faded, it shows the scene (neither blank nor white);
-#   - Escape ends the program with exit code 0;
-#   - the sound it played is, sample for sample, the start of the song as
-#     build/bin/xmrender renders resource 100 (leading silence skipped).
-# Wine's audio goes to ALSA, which a private .asoundrc points at a raw file.
+#   - the sound it plays in real time is, sample for sample and for at least
+#     30 seconds from its first sound, the song as build/bin/xmrender renders
+#     resource 100;
+#   - Escape ends the program with exit code 0.
+# Wine's audio goes to a PulseAudio server of the test's own with one null
+# sink, which consumes sound at the pace of a sound card; parec records the
+# sink's monitor. With --load, two busy processes at normal priority keep
+# both cores occupied while the sound is recorded.
 # Needs the release and windows builds; builds nothing itself. Leaves nothing
-# running: the X server, the program and the wine server are ended on exit.
+# running: the X server, the sound server, the recorder, the load, the program
+# and the wine server are ended on exit.
 set -euo pipefail
+load=""
+case "${1:-}" in
+--load) load=yes ;;
+"") ;;
+*)
+  echo "usage: $0 [--load]" >&2
+  exit 2
+  ;;
+esac
 root="$(cd "$(dirname "$0")/.." && pwd)"
 exe="$root/build-windows/bin/whitepine.exe"
 xmrender="$root/build/bin/xmrender"
@@ -20,39 +34,59 @@ title="[Glimmerax] Whitepine Dells"
 WINDOW_WAIT=90
 SCENE_WAIT=180
 EXIT_WAIT=30
-# How much of the sound must match the reference, in bytes (2 seconds).
-AUDIO_BYTES=$((48000 * 4 * 2))
+# How much of the sound must match the reference: 30 seconds of 48000 frames
+# of 4 bytes; and how long to wait for it beyond that.
+AUDIO_SECONDS=30
+AUDIO_BYTES=$((48000 * 4 * AUDIO_SECONDS))
+AUDIO_WAIT=60
 
+# WINDOWS_SMOKE_KEEP=DIR keeps the recording and the reference there on failure.
 fail() {
   echo "windows_smoke: FAILED: $*" >&2
+  if [ -n "${WINDOWS_SMOKE_KEEP:-}" ] && [ -n "${work:-}" ]; then
+    mkdir -p "$WINDOWS_SMOKE_KEEP" && cp "$work"/*.raw "$work"/*.log "$WINDOWS_SMOKE_KEEP"/ 2>/dev/null
+  fi
   exit 1
 }
 
-for tool in wine wineserver wineboot Xvfb xdotool import identify cmp x86_64-w64-mingw32-objdump; do
+for tool in wine wineserver wineboot Xvfb xdotool import identify cmp x86_64-w64-mingw32-objdump pulseaudio parec \
+  pactl; do
   command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 [ -x "$exe" ] || fail "$exe is missing (cmake --build --preset windows)"
 [ -x "$xmrender" ] || fail "$xmrender is missing (cmake --build --preset release)"
 
-# The program runs on its own: it takes nothing but system DLLs.
-for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ { print $3 }'); do
-  case "${dll,,}" in
-  kernel32.dll | user32.dll | gdi32.dll | opengl32.dll | winmm.dll | msvcrt.dll) ;;
-  *) fail "the program needs $dll, which Windows does not have" ;;
-  esac
+# The folder runs on its own: its programs take nothing but system DLLs.
+for program in "$(dirname "$exe")"/*.exe; do
+  for dll in $(x86_64-w64-mingw32-objdump -p "$program" | awk '/DLL Name:/ { print $3 }'); do
+    case "${dll,,}" in
+    kernel32.dll | user32.dll | gdi32.dll | opengl32.dll | winmm.dll | msvcrt.dll) ;;
+    *) fail "$(basename "$program") needs $dll, which Windows does not have" ;;
+    esac
+  done
 done
 
 work="$(mktemp -d)"
 xvfb_pid=""
 program_pid=""
+pulse_pid=""
+recorder_pid=""
+granter_pid=""
+load_pids=()
+stop() {  # ends a process of ours and waits for it
+  [ -n "$1" ] || return 0
+  kill "$1" 2>/dev/null
+  wait "$1" 2>/dev/null || true
+}
 cleanup() {
   set +e
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  for pid in "${load_pids[@]}"; do stop "$pid"; done
+  stop "$program_pid"
+  stop "$granter_pid"
   WINEPREFIX="$work/home/wine" wineserver -k 2>/dev/null
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
+  stop "$recorder_pid"
+  stop "$pulse_pid"
+  stop "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -61,15 +95,36 @@ trap 'exit 1' INT TERM
 export HOME="$work/home" WINEPREFIX="$work/home/wine" WINEDEBUG=-all
 # No Mono or Gecko prompts: the program needs neither.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$HOME"
-cat >"$HOME/.asoundrc" <<EOF
-pcm.!default {
-  type file
-  slave.pcm "null"
-  file "$work/sound.raw"
-  format "raw"
-}
-EOF
+# The sound server's socket and state live here, away from any other server.
+export XDG_RUNTIME_DIR="$work/runtime" PULSE_RUNTIME_PATH="$work/runtime/pulse"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+# Wine leaves every thread at the nice value it starts with, whatever priority
+# the program asks for: its player thread's time-critical priority and Wine's
+# own audio threads' are not granted. What Windows would grant them, the sound
+# path is given here when the test may (as root): the sound server, the
+# recorder and the wine server run at a nice value well below that of ordinary
+# busy processes, and so do the program's threads other than its main thread
+# and the renderer's (see grant_priorities).
+priority=()
+nice -n -10 true 2>/dev/null && priority=(nice -n -10)
+
+# A sound server with one null sink and nothing else: no configuration files
+# (-n), no idle exit, its socket in the runtime folder. Root may run it so.
+"${priority[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --high-priority=yes --realtime=yes --log-target=file:"$work/pulse.log" \
+  -L "module-null-sink sink_name=smoke rate=48000 channels=2 format=s16le" \
+  -L "module-native-protocol-unix" >/dev/null 2>&1 &
+pulse_pid=$!
+for _ in $(seq 50); do
+  pactl info >/dev/null 2>&1 && break
+  sleep 0.2
+done
+pactl info >/dev/null 2>&1 || fail "the sound server did not start: $(tail -n 3 "$work/pulse.log")"
+pactl set-default-sink smoke
+echo "windows_smoke: sound server up, recording its null sink"
+"${priority[@]}" parec -d smoke.monitor --format=s16le --rate=48000 --channels=2 --raw "$work/sound.raw" &
+recorder_pid=$!
 
 # A virtual X server on a display it picks itself.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
@@ -83,15 +138,40 @@ export DISPLAY=":$(head -n1 "$work/display")"
 echo "windows_smoke: X display $DISPLAY"
 
 echo "windows_smoke: preparing a Wine prefix"
-timeout 180 wineboot -i >/dev/null 2>&1 || fail "wineboot did not finish"
-timeout 60 wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d alsa /f >/dev/null 2>&1 ||
-  fail "could not select Wine's ALSA driver"
+timeout 180 "${priority[@]}" wineboot -i >/dev/null 2>&1 || fail "wineboot did not finish"
+timeout 60 wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d pulse /f >/dev/null 2>&1 ||
+  fail "could not select Wine's PulseAudio driver"
 wineserver -w
+
+if [ -n "$load" ]; then
+  for _ in 1 2; do
+    (while :; do :; done) &
+    load_pids+=($!)
+  done
+  echo "windows_smoke: two busy processes keep both cores occupied"
+fi
 
 # The program finds its pictures (RC\) beside it, in the working folder.
 cd "$(dirname "$exe")"
-wine "$exe" >/dev/null 2>&1 &
+# The sound server keeps 300 ms of the program's sound (its own buffer holds
+# 340 ms), not the few periods Wine asks for, so a busy moment does not run it dry.
+PULSE_LATENCY_MSEC=300 wine "$exe" >/dev/null 2>&1 &
 program_pid=$!
+grant_priorities() {  # while the program runs, as its threads appear
+  local task
+  while kill -0 "$program_pid" 2>/dev/null; do
+    for task in /proc/"$program_pid"/task/*; do
+      [ "${task##*/}" != "$program_pid" ] || continue
+      case "$(cat "$task/comm" 2>/dev/null)" in llvmpipe-*) continue ;; esac
+      renice -n -10 -p "${task##*/}" >/dev/null 2>&1
+    done
+    sleep 0.05
+  done
+}
+if [ ${#priority[@]} -gt 0 ]; then
+  grant_priorities &
+  granter_pid=$!
+fi
 started=$SECONDS
 
 window=""
@@ -124,6 +204,31 @@ while [ $((SECONDS - started)) -lt $SCENE_WAIT ]; do
 done
 [ -n "$scene" ] || fail "the window showed no scene within $SCENE_WAIT s (last: mean $mean, deviation $deviation)"
 
+# Enough sound recorded: the first sound, then AUDIO_SECONDS and a second more.
+first_sound() {  # byte offset of the first frame with a nonzero sample, or nothing
+  local byte
+  # cmp's report: "A B differ: byte N, line M" (older versions say "char").
+  byte=$({ LC_ALL=C cmp "$1" /dev/zero 2>/dev/null || true; } | awk '/differ/ { sub(",", "", $5); print $5 }')
+  [ -z "$byte" ] || echo $((((byte - 1) / 4) * 4))
+}
+recorded=""
+while [ $((SECONDS - started)) -lt $((SCENE_WAIT + AUDIO_WAIT)) ]; do
+  kill -0 "$program_pid" 2>/dev/null || fail "the program ended while its sound was recorded"
+  got_start=$(first_sound "$work/sound.raw")
+  if [ -n "$got_start" ] && [ $(($(stat -c %s "$work/sound.raw") - got_start)) -gt $((AUDIO_BYTES + 192000)) ]; then
+    recorded=yes
+    break
+  fi
+  sleep 1
+done
+[ -n "$recorded" ] || fail "not $AUDIO_SECONDS s of sound within $((SCENE_WAIT + AUDIO_WAIT)) s"
+# What the scheduler grants the program's threads.
+echo "windows_smoke: the program's threads (count x nice/real-time priority/policy/name):" \
+  "$(ps -L -o ni=,rtprio=,cls=,comm= -p "$program_pid" | sort | uniq -c |
+    awk '{ printf "%s%s x %s/%s/%s/%s", (NR > 1 ? ", " : ""), $1, $2, $3, $4, $5 }')"
+for pid in "${load_pids[@]}"; do stop "$pid"; done
+load_pids=()
+
 xdotool key --window "$window" Escape 2>/dev/null
 code=""
 for _ in $(seq $((EXIT_WAIT * 5))); do
@@ -140,56 +245,28 @@ done
 echo "windows_smoke: Escape ended the program with exit code 0"
 wineserver -w
 
-# The sound. Wine's ALSA output drains the null device faster than real time,
-# so it reads the looping buffer ahead of the play position the program sees
-# and, where the player has not yet refilled a block, plays what the block held
-# in an earlier loop. So, after skipping the silence before the first sample in
-# both: the pre-filled first loop (65536 bytes) must match the reference
-# exactly, and every later byte must be the reference's byte at the same place
-# in the buffer, in the same loop or an earlier one.
-[ -s "$work/sound.raw" ] || fail "no sound was captured"
-"$xmrender" --seconds 10 @100 "$work/reference.wav" >/dev/null
-LOOP_BYTES=65536
-# Offsets (1-based) of the bytes that differ, one a line.
-differing_bytes() {
-  { LC_ALL=C cmp -l "$@" 2>/dev/null || true; } | awk '{ print $1 }'
-}
-first_sound() {  # byte offset of the first frame with a nonzero sample
-  local byte
-  # cmp's report: "A B differ: byte N, line M" (older versions say "char").
-  byte=$({ LC_ALL=C cmp "$1" /dev/zero 2>/dev/null || true; } | awk '/differ/ { sub(",", "", $5); print $5 }')
-  [ -n "$byte" ] || return 1
-  echo $((((byte - 1) / 4) * 4))
-}
-# The WAV header is itself nonzero: search the data only.
-tail -c +45 "$work/reference.wav" >"$work/reference.raw"
-ref_start=$(first_sound "$work/reference.raw") || fail "the reference render is silent"
-got_start=$(first_sound "$work/sound.raw") || fail "the captured sound is silent"
-got_bytes=$(($(stat -c %s "$work/sound.raw") - got_start))
-echo "windows_smoke: captured $got_bytes bytes of sound after $got_start bytes of silence"
-[ "$got_bytes" -ge "$AUDIO_BYTES" ] || fail "only $got_bytes bytes of sound were captured"
+stop "$recorder_pid"
+recorder_pid=""
 
-differing_bytes -i "$ref_start:$got_start" -n "$LOOP_BYTES" "$work/reference.raw" "$work/sound.raw" >"$work/first_loop"
-first=$(sed -n 1p "$work/first_loop")
-[ -z "$first" ] || fail "the first loop of sound differs from the reference at byte $first"
-stale=0
-for ((loop = 1; loop * LOOP_BYTES < AUDIO_BYTES; loop++)); do
-  at=$((loop * LOOP_BYTES))
-  count=$((AUDIO_BYTES - at < LOOP_BYTES ? AUDIO_BYTES - at : LOOP_BYTES))
-  # Bytes unlike the same loop of the reference, then of each earlier loop.
-  differing_bytes -i "$((ref_start + at)):$((got_start + at))" -n "$count" \
-    "$work/reference.raw" "$work/sound.raw" | sort >"$work/unexplained"
-  stale=$((stale + $(wc -l <"$work/unexplained")))
-  for ((earlier = loop - 1; earlier >= 0; earlier--)); do
-    [ -s "$work/unexplained" ] || break
-    differing_bytes -i "$((ref_start + earlier * LOOP_BYTES)):$((got_start + at))" -n "$count" \
-      "$work/reference.raw" "$work/sound.raw" | sort >"$work/unlike"
-    comm -12 "$work/unexplained" "$work/unlike" >"$work/still"
-    mv "$work/still" "$work/unexplained"
-  done
-  wrong=$(sort -n "$work/unexplained" | sed -n 1p)
-  [ -z "$wrong" ] || fail "the sound differs from the reference at byte $((at + wrong)) of $AUDIO_BYTES"
-done
-echo "windows_smoke: $AUDIO_BYTES bytes of sound match the reference sample for sample;" \
-  "$stale of them were read from the buffer before the player refilled it"
+# The sound: from the first sound on, AUDIO_SECONDS exactly as xmrender
+# renders the song (its WAV header skipped).
+"$xmrender" --seconds $((AUDIO_SECONDS + 10)) @100 "$work/reference.wav" >/dev/null
+tail -c +45 "$work/reference.wav" >"$work/reference.raw"
+ref_start=$(first_sound "$work/reference.raw")
+[ -n "$ref_start" ] || fail "the reference render is silent"
+got_start=$(first_sound "$work/sound.raw")
+echo "windows_smoke: the first sound came $got_start bytes into the recording"
+differ=$({ LC_ALL=C cmp -i "$ref_start:$got_start" -n "$AUDIO_BYTES" "$work/reference.raw" "$work/sound.raw" 2>&1 ||
+  true; } | awk '/differ/ { sub(",", "", $5); print $5 }')
+if [ -n "$differ" ]; then
+  at=$(awk -v b="$differ" 'BEGIN { printf "%.3f", (b - 1) / 192000 }')
+  # Silences of 5 ms and more in the recording, which the song has none of:
+  # where the sound server got nothing in time it plays silence, while a
+  # block the player refilled late would sound as an older part of the song.
+  gaps=$({ tail -c +$((got_start + 1)) "$work/sound.raw" || true; } | head -c "$AUDIO_BYTES" | od -An -v -t d4 -w4 |
+    awk '$1 == 0 { run++; next } { if (run >= 240) { n++; total += run } run = 0 }
+         END { printf "%d silences, %.2f s in all", n, total / 48000 }')
+  fail "the sound differs from the reference at byte $differ, $at s after the first sound (recording: $gaps)"
+fi
+echo "windows_smoke: $AUDIO_SECONDS s of sound match the reference sample for sample${load:+, under load}"
 echo "windows_smoke: passed in $SECONDS s"

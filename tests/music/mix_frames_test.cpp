@@ -53,7 +53,8 @@ Trial randomTrial(std::mt19937_64& random, const std::vector<std::int16_t>& data
 }
 
 TEST(MixFrames, WideLoopAddsExactlyWhatThePortableLoopAdds) {
-    if (!music::avx2_paths_usable()) GTEST_SKIP() << "this processor has no AVX2";
+    if (!music::avx2_paths_usable())
+        GTEST_SKIP() << "no AVX2 paths: not built for this target, or this processor lacks AVX2";
     std::mt19937_64 random(20261210);
     std::vector<std::int16_t> data(5000);
     for (std::int16_t& value : data) value = static_cast<std::int16_t>(random());

@@ -18,8 +18,9 @@ namespace fs = std::filesystem;
 
 bool power_of_two(std::uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
-fs::path source_path(const std::string& assetPath) {
-    return fs::path(WHITEPINE_SOURCE_DIR) / assets::toPlatformPath(assetPath);
+// A narrow string: on Windows a path's own characters are wide.
+std::string source_path(const std::string& assetPath) {
+    return (fs::path(WHITEPINE_SOURCE_DIR) / assets::toPlatformPath(assetPath)).string();
 }
 
 }  // namespace
