@@ -46,10 +46,11 @@ void release(ModulePlayer& player) {
 
 // The song has played to its end under PLAY_NO_LOOP: silence the device at
 // once and free everything but the thread, which ends by itself and is
-// joined by the next player_stop. The song name stays until then, as the
-// caller may be reading it.
+// joined by the next player_stop. The name is emptied first, so that a
+// caller who sees the device closed also sees the song gone.
 void end_of_song(ModulePlayer& player) {
     player.quit.store(1, RELAXED);
+    player.song.name[0] = '\0';
     release(player);
 }
 

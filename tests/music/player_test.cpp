@@ -250,6 +250,7 @@ TEST_F(Player, NoLoopSongClosesTheDeviceAtItsEnd) {
     while (platform::fake::pcmIsOpen() && block < 40) platform::fake::pcmPlayTo(block++ * BLOCK_BYTES);
     EXPECT_FALSE(platform::fake::pcmIsOpen());
     EXPECT_LT(block, 12u);
+    EXPECT_STREQ(player_get_song_name(), "");  // emptied by the end itself, as by a stop
 
     // Stopping the ended song only joins its thread, which has already
     // cleared the time and the ring; a new song plays.
