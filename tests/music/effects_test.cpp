@@ -55,6 +55,7 @@ enum class Read {
     EnvelopeVolume,
     VoicePosition,
     Finetune,
+    EmptySampleFinetune,
     GlobalVolume,
     Speed,
     SamplesPerTick,
@@ -88,6 +89,8 @@ std::int64_t read(LoadedSong& s, Read what) {
             return c.voice->position;
         case Read::Finetune:
             return s.song().instruments[0].samples[0]->finetune;
+        case Read::EmptySampleFinetune:
+            return music::emptySample.finetune;
         case Read::GlobalVolume:
             return s.player->globalVolume;
         case Read::Speed:
@@ -127,6 +130,7 @@ void late_envelope(XmModule& m, music::ModulePlayer&) {
     m.instruments[0].volumeEnvelope = {{{1000, 0}, {1001, 64}}, 0, 0, 0, XM_ENVELOPE_ON, {}};
 }
 void no_loop(XmModule&, music::ModulePlayer& p) { p.noLoop = 1; }
+void no_samples(XmModule& m, music::ModulePlayer&) { m.instruments[0].samples.clear(); }
 void two_orders(XmModule& m, music::ModulePlayer&) { m.orders = {0, 0}; }
 
 struct Case {
@@ -243,6 +247,13 @@ const Case CASES[] = {
     {"E10 reuses the memory", {{C4, 1, 0, EXTENDED, 0x12}, {0, 0, 0, EXTENDED, 0x10}}, 7, Read::Period, C4_PERIOD - 16},
     {"E58 sets the sample's finetune", {{C4, 1, 0, EXTENDED, 0x58}}, 1, Read::Finetune, 8},
     {"E58 holds for the next note", {{C4, 1, 0, EXTENDED, 0x58}, {C4, 0, 0, 0, 0}}, 7, Read::Period, C4_PERIOD - 8 / 2},
+    // The silent sample is shared by every song: it keeps finetune 0.
+    {"E58 leaves the shared empty sample alone",
+     {{C4, 1, 0, EXTENDED, 0x58}},
+     1,
+     Read::EmptySampleFinetune,
+     0,
+     no_samples},
     {"E62 loops back to E60's row", {{0, 0, 0, EXTENDED, 0x60}, {0, 0, 0, EXTENDED, 0x62}}, 7, Read::NextRow, 0},
     {"E8y pans y x 16", {{C4, 1, 0, EXTENDED, 0x8F}}, 1, Read::Panning, 240},
     {"E93 retriggers on tick 3", {{C4, 1, 0, EXTENDED, 0x93}}, 4, Read::Flags, TRIGGER | VOLUME | FREQUENCY},
