@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::uint32_t BLOCK_BYTES = BLOCK_FRAMES * 2 * sizeof(std::int16_t);
 constexpr unsigned POLL_MS = 5;
+constexpr std::uintptr_t MAX_RESOURCE_ID = 0xFFFF;
 
 ModulePlayer thePlayer{};
 
@@ -88,8 +89,12 @@ PlayErrorCode choose_source(ModulePlayer& player, SongRef song, std::size_t para
     } else if ((flags & PLAY_FROM_FILE) != 0) {
         use_file(player, reinterpret_cast<const char*>(song.value));
     } else {
-        if (song.value > INT_MAX) return PlayErrorCode::NO_MODULE_DATA;
-        use_resource(player, static_cast<int>(song.value));
+        if (song.resourceId || song.value <= MAX_RESOURCE_ID) {
+            if (song.value > INT_MAX) return PlayErrorCode::NO_MODULE_DATA;
+            use_resource(player, static_cast<int>(song.value));
+        } else {
+            use_resource(player, reinterpret_cast<const char*>(song.value));
+        }
     }
     return PlayErrorCode::NONE;
 }
