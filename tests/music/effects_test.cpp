@@ -53,6 +53,8 @@ enum class Read {
     Flags,
     PortaTarget,
     EnvelopeVolume,
+    EnvelopePanning,
+    VoicePanning,
     VoicePosition,
     Finetune,
     EmptySampleFinetune,
@@ -85,6 +87,10 @@ std::int64_t read(LoadedSong& s, Read what) {
             return c.portaTarget;
         case Read::EnvelopeVolume:
             return c.volumeEnvelope.value;
+        case Read::EnvelopePanning:
+            return c.panningEnvelope.value;
+        case Read::VoicePanning:
+            return c.voice->panning;
         case Read::VoicePosition:
             return c.voice->position;
         case Read::Finetune:
@@ -130,6 +136,23 @@ void late_envelope(XmModule& m, music::ModulePlayer&) {
     m.instruments[0].volumeEnvelope = {{{1000, 0}, {1001, 64}}, 0, 0, 0, XM_ENVELOPE_ON, {}};
 }
 void no_loop(XmModule&, music::ModulePlayer& p) { p.noLoop = 1; }
+// Panning envelope (0, 0), (4, 64).
+void rising_panning(XmModule& m, music::ModulePlayer&) {
+    m.instruments[0].panningEnvelope = {{{0, 0}, {4, 64}}, 0, 0, 0, XM_ENVELOPE_ON, {}};
+}
+// Volume envelope (0, 64), (2, 32), (4, 0), looping from point 1 back to 0, sustain on point 1.
+void loop_onto_sustain(XmModule& m, music::ModulePlayer&) {
+    m.instruments[0].volumeEnvelope = {
+        {{0, 64}, {2, 32}, {4, 0}}, 1, 0, 1, XM_ENVELOPE_ON | XM_ENVELOPE_SUSTAIN | XM_ENVELOPE_LOOP, {}};
+}
+template <std::uint8_t TYPE, std::uint8_t SWEEP, std::uint8_t RATE>
+void auto_vibrato(XmModule& m, music::ModulePlayer&) {
+    XmInstrument& instrument = m.instruments[0];
+    instrument.vibratoType = TYPE;
+    instrument.vibratoSweep = SWEEP;
+    instrument.vibratoDepth = 8;
+    instrument.vibratoRate = RATE;
+}
 void no_samples(XmModule& m, music::ModulePlayer&) { m.instruments[0].samples.clear(); }
 void two_orders(XmModule& m, music::ModulePlayer&) { m.orders = {0, 0}; }
 
@@ -305,6 +328,51 @@ const Case CASES[] = {
     // -1000 x 64 x 65536, value -64000, then 64 more each tick.
     {"L00 before the first point", {{C4, 1, 0, ENVELOPE_POSITION, 0}}, 1, Read::EnvelopeVolume, -64000, late_envelope},
     {"L00 then one step", {{C4, 1, 0, ENVELOPE_POSITION, 0}}, 2, Read::EnvelopeVolume, -64000 + 64, late_envelope},
+    // Envelopes and the instrument's auto-vibrato (depth 8 below).
+    {"panning envelope: slope 16 a tick", {{C4, 1, 0, 0, 0}}, 2, Read::EnvelopePanning, 16, rising_panning},
+    {"panning envelope 16 at panning 128: 128 + (16 - 32) x 4",
+     {{C4, 1, 0, 0, 0}},
+     2,
+     Read::VoicePanning,
+     64,
+     rising_panning},
+    {"key off with the volume envelope off silences",
+     {{C4, 1, 0, 0, 0}, {OFF, 0, 0, 0, 0}},
+     7,
+     Read::EnvelopeVolume,
+     0},
+    {"the loop comes before the sustain point", {{C4, 1, 0, 0, 0}}, 3, Read::EnvelopeVolume, 64, loop_onto_sustain},
+    {"auto-vibrato type 1 at phase 0: +64",
+     {{C4, 1, 0, 0, 0}},
+     1,
+     Read::PeriodOffset,
+     8 * 64 >> 6,
+     auto_vibrato<1, 0, 64>},
+    {"auto-vibrato type 1 at phase 128: -64",
+     {{C4, 1, 0, 0, 0}},
+     3,
+     Read::PeriodOffset,
+     8 * -64 >> 6,
+     auto_vibrato<1, 0, 64>},
+    {"auto-vibrato type 2 at phase 64",
+     {{C4, 1, 0, 0, 0}},
+     2,
+     Read::PeriodOffset,
+     8 * ((128 - 192) >> 1) >> 6,
+     auto_vibrato<2, 0, 64>},
+    {"auto-vibrato type 3 at phase 64",
+     {{C4, 1, 0, 0, 0}},
+     2,
+     Read::PeriodOffset,
+     8 * ((128 - 64) >> 1) >> 6,
+     auto_vibrato<3, 0, 64>},
+    {"auto-vibrato sweep 4, tick 0: none", {{C4, 1, 0, 0, 0}}, 1, Read::PeriodOffset, 0, auto_vibrato<1, 4, 0>},
+    {"auto-vibrato sweep 4, tick 2: half",
+     {{C4, 1, 0, 0, 0}},
+     3,
+     Read::PeriodOffset,
+     (2 * (8 * 64) / 4) >> 6,
+     auto_vibrato<1, 4, 0>},
     {"P x0 slides right", {{C4, 1, 0, PANNING_SLIDE, 0x20}}, 6, Read::Panning, 128 + 5 * 2},
     {"P stops at 255", {{C4, 1, 0, SET_PANNING, 0xFA}, {0, 0, 0, PANNING_SLIDE, 0xF0}}, 12, Read::Panning, 255},
     {"P stops at 0", {{C4, 1, 0, SET_PANNING, 0x05}, {0, 0, 0, PANNING_SLIDE, 0x0F}}, 12, Read::Panning, 0},
