@@ -33,7 +33,7 @@ void step_envelope(Channel& channel, const Instrument& instrument, EnvelopeKind 
         }
     }
     ++state.tick;
-    state.value = state.accumulator >> 16;
+    state.value = static_cast<std::int32_t>(state.accumulator >> 16);
 }
 
 // Lxx: puts the volume envelope at tick t.
@@ -54,8 +54,8 @@ void set_envelope_position(Channel& channel, const Envelope& envelope, std::int3
     state.ended = 0;
     state.tick = t;
     state.slope = next.tick == here.tick ? 0 : (next.value - here.value) * 65536 / (next.tick - here.tick);
-    state.accumulator = here.value * 65536 + (t - here.tick) * state.slope;
-    state.value = state.accumulator >> 16;
+    state.accumulator = std::int64_t{here.value} * 65536 + std::int64_t{t - here.tick} * state.slope;
+    state.value = static_cast<std::int32_t>(state.accumulator >> 16);
     state.point = k + 1;
 }
 

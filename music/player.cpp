@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::uint32_t BLOCK_BYTES = BLOCK_FRAMES * 2 * sizeof(std::int16_t);
 constexpr unsigned POLL_MS = 5;
+constexpr std::uintptr_t MAX_RESOURCE_ID = 0xFFFF;
 
 ModulePlayer thePlayer{};
 
@@ -46,10 +47,11 @@ void release(ModulePlayer& player) {
 
 // The song has played to its end under PLAY_NO_LOOP: silence the device at
 // once and free everything but the thread, which ends by itself and is
-// joined by the next player_stop. The song name stays until then, as the
-// caller may be reading it.
+// joined by the next player_stop. The name is emptied first, so that a
+// caller who sees the device closed also sees the song gone.
 void end_of_song(ModulePlayer& player) {
     player.quit.store(1, RELAXED);
+    player.song.name[0] = '\0';
     release(player);
 }
 
@@ -87,8 +89,12 @@ PlayErrorCode choose_source(ModulePlayer& player, SongRef song, std::size_t para
     } else if ((flags & PLAY_FROM_FILE) != 0) {
         use_file(player, reinterpret_cast<const char*>(song.value));
     } else {
-        if (song.value > INT_MAX) return PlayErrorCode::NO_MODULE_DATA;
-        use_resource(player, static_cast<int>(song.value));
+        if (song.resourceId || song.value <= MAX_RESOURCE_ID) {
+            if (song.value > INT_MAX) return PlayErrorCode::NO_MODULE_DATA;
+            use_resource(player, static_cast<int>(song.value));
+        } else {
+            use_resource(player, reinterpret_cast<const char*>(song.value));
+        }
     }
     return PlayErrorCode::NONE;
 }

@@ -26,9 +26,12 @@ inline constexpr int SONG_RESOURCE_ID = 100;
 
 // The song argument of player_play: a resource id, or the address of a
 // memory block or of a path; the play flags say which.
+// Without a source flag an address is a resource name, as text; an address
+// below 0x10000 is taken as a resource id, as such ids are 16-bit.
 struct SongRef {
     std::uintptr_t value;
-    SongRef(int resourceId) : value(static_cast<std::uintptr_t>(resourceId)) {}
+    bool resourceId = false;
+    SongRef(int id) : value(static_cast<std::uintptr_t>(id)), resourceId(true) {}
     SongRef(const void* address) : value(reinterpret_cast<std::uintptr_t>(address)) {}
 };
 

@@ -117,10 +117,12 @@ struct Voice {
 // Per-envelope running state of a channel.
 struct EnvelopeState {
     std::int32_t tick;
-    std::int32_t point;        // index of the next point
-    std::int32_t slope;        // 16.16 per tick
-    std::int32_t accumulator;  // 16.16
-    std::int32_t value;        // envelope volume 0..64, or envelope panning 0..64 (32 centre)
+    std::int32_t point;  // index of the next point
+    std::int32_t slope;  // 16.16 per tick
+    // 16.16. 64 bits: L can put the tick up to 65535 ticks before a
+    // point on a slope of up to 32767 x 65536 per tick.
+    std::int64_t accumulator;
+    std::int32_t value;  // envelope volume 0..64, or envelope panning 0..64 (32 centre)
     std::uint8_t ended;
 };
 

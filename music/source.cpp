@@ -87,13 +87,20 @@ void source_seek(ModulePlayer& player, std::int64_t offset, bool relative) {
     player.readPosition = static_cast<std::int32_t>(target);
 }
 
-bool use_resource(ModulePlayer& player, int id) {
-    const platform::Resource resource = platform::findResource(id);
+namespace {
+
+bool use_found(ModulePlayer& player, const platform::Resource& resource) {
     player.source = MEMORY_SOURCE;
     player.sourceBase = static_cast<const std::uint8_t*>(resource.data);
     player.sourceSize = static_cast<std::int32_t>(resource.size);
     return resource.data != nullptr;
 }
+
+}  // namespace
+
+bool use_resource(ModulePlayer& player, int id) { return use_found(player, platform::findResource(id)); }
+
+bool use_resource(ModulePlayer& player, const char* name) { return use_found(player, platform::findResource(name)); }
 
 void use_file(ModulePlayer& player, const char* path) {
     player.source = FILE_SOURCE;

@@ -19,6 +19,8 @@ void source_seek(ModulePlayer& player, std::int64_t offset, bool relative);
 // False when there is no such resource; the source then reads as no data at
 // all, which the loader refuses.
 bool use_resource(ModulePlayer& player, int id);
+// The same for the resource called `name`.
+bool use_resource(ModulePlayer& player, const char* name);
 
 // Points the player's source at the file at `path`, which must outlive the load.
 void use_file(ModulePlayer& player, const char* path);

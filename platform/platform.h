@@ -94,6 +94,8 @@ struct Resource {
 
 // Raw-data resource `id` of the running program.
 Resource findResource(int id);
+// Raw-data resource called `name`; names compare without regard to ASCII case.
+Resource findResource(const char* name);
 
 // ---- Files (read only) ---------------------------------------------------
 

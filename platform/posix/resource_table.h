@@ -7,7 +7,9 @@
 
 namespace platform {
 
-// Returns false when the table is full or the id is taken.
+// Return false when the table is full or the id or name is taken. A name is
+// kept as a pointer: it must outlive the program's use of the table.
 bool registerResource(int id, const void* data, std::uint32_t size);
+bool registerResource(const char* name, const void* data, std::uint32_t size);
 
 }  // namespace platform

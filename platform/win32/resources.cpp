@@ -13,4 +13,12 @@ Resource findResource(int id) {
     return {LockResource(loaded), size};
 }
 
+Resource findResource(const char* name) {
+    const HRSRC found = FindResourceA(nullptr, name, RT_RCDATA);
+    if (found == nullptr) return {nullptr, 0};
+    const DWORD size = SizeofResource(nullptr, found);
+    const HGLOBAL loaded = LoadResource(nullptr, found);
+    return {LockResource(loaded), size};
+}
+
 }  // namespace platform

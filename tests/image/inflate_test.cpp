@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "image/huffman_tree.h"
 #include "image/inflate.h"
 #include "image/png_errors.h"
 #include "image/png_image.h"
@@ -303,6 +306,224 @@ TEST(Inflate, EveryPrefixOfAStreamFailsCleanly) {
             EXPECT_EQ(r.error, PngError::Malformed) << "cut at " << cut;
         }
     }
+}
+
+// One row per tree-building rule, on the 19-symbol code-length alphabet.
+TEST(Inflate, TreeBuildingRules) {
+    constexpr uint32_t N = 19;
+    constexpr uint32_t NODE_1 = N + 1;
+    constexpr uint32_t NODE_2 = N + 2;
+    const struct {
+        const char* rule;
+        std::vector<uint32_t> lengths;  // the rest are 0
+        bool built;
+        std::vector<uint32_t> firstEntries;  // root's and the first nodes' branches
+    } cases[] = {
+        // Three one-bit codes: 0, 1 and 2; code 2's low bit is 0, so it lands
+        // on symbol 0's filled leaf and is ignored.
+        {"a code on a filled leaf is ignored", {1, 1, 1}, true, {0, 1}},
+        // Five two-bit codes 00 .. 11 and 100: only the low two bits of 100
+        // count, which lands on symbol 0's leaf.
+        {"only the low L bits of a code count", {2, 2, 2, 2, 2}, true, {NODE_1, NODE_2, 0, 1, 2, 3}},
+        // One-bit code 0 and a two-bit code 10: the pattern 11 reaches no code.
+        {"an unreached pattern decodes as symbol 0", {0, 1, 2}, true, {1, NODE_1, 2, 0}},
+        // Sixteen seven-bit codes 0 .. 15 need nodes 1 .. 17 (8 + 4 + 2 + 1 + 1 + 1):
+        // the highest node number, N - 2, may still be walked from.
+        {"node N - 2 is the last usable node", std::vector<uint32_t>(16, 7), true, {NODE_1, 0}},
+        // Seventeen need node 18: the walk fails though the code is far from full.
+        {"a node above N - 2 fails, sparse code", std::vector<uint32_t>(17, 7), false, {}},
+        // 0 and 1 are leaves; 00 for the third symbol would walk through one.
+        {"a walk through a leaf fails", {1, 1, 2}, false, {}},
+    };
+    for (const auto& c : cases) {
+        uint32_t lengths[N] = {};
+        std::copy(c.lengths.begin(), c.lengths.end(), lengths);
+        HuffmanTree<N> tree;
+        EXPECT_EQ(build_huffman_tree(tree, lengths), c.built) << c.rule;
+        if (!c.built) continue;
+        for (size_t i = 0; i < c.firstEntries.size(); ++i)
+            EXPECT_EQ(tree.entries[i], c.firstEntries[i]) << c.rule << ", entry " << i;
+    }
+}
+
+// A dynamic block header: HLIT, HDIST, and the code-length code given as
+// (symbol, length) pairs placed in the stored order; HCLEN covers the last.
+BitWriter dynamic_header(uint32_t hlit, uint32_t hdist, const std::vector<std::pair<uint32_t, uint32_t>>& codeLengths) {
+    static constexpr uint32_t ORDER[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    uint32_t lengthAt[19] = {};
+    uint32_t count = 4;
+    for (auto [symbol, length] : codeLengths) {
+        const auto at = static_cast<uint32_t>(std::find(ORDER, ORDER + 19, symbol) - ORDER);
+        lengthAt[at] = length;
+        count = std::max(count, at + 1);
+    }
+    BitWriter w;
+    w.bits(1, 1).bits(2, 2).bits(hlit - 257, 5).bits(hdist - 1, 5).bits(count - 4, 4);
+    for (uint32_t i = 0; i < count; ++i) w.bits(lengthAt[i], 3);
+    return w;
+}
+
+// Code lengths through the code-length code 18 = 0, 2 = 10, 1 = 110, 3 = 111.
+struct LengthWriter {
+    BitWriter& w;
+    LengthWriter& zeros(uint32_t count) {  // by 18s of 11 to 138
+        while (count > 0) {
+            const uint32_t run = count > 138 && count < 149 ? count - 11 : std::min(count, 138u);
+            w.code(0, 1).bits(run - 11, 7);
+            count -= run;
+        }
+        return *this;
+    }
+    LengthWriter& length(uint32_t value) {
+        if (value == 2) w.code(2, 2);
+        if (value == 1) w.code(6, 3);
+        if (value == 3) w.code(7, 3);
+        return *this;
+    }
+};
+
+const std::vector<std::pair<uint32_t, uint32_t>> LENGTH_CODE = {{18, 1}, {2, 2}, {1, 3}, {3, 3}};
+
+// A dynamic header whose first `count` code-length symbols in the stored
+// order all take seven bits.
+BitWriter seven_bit_code_lengths(uint32_t count) {
+    BitWriter w;
+    w.bits(1, 1).bits(2, 2).bits(0, 5).bits(0, 5).bits(count - 4, 4);
+    for (uint32_t i = 0; i < count; ++i) w.bits(7, 3);
+    return w;
+}
+
+// Literals 'A', 256, 257 take two bits (00, 01, 10), 286 and 287 three (110,
+// 111); distance codes 30 and 31 one bit (0, 1). HLIT 287 leaves 287 out.
+BitWriter wide_dynamic_block(uint32_t hlit) {
+    BitWriter w = dynamic_header(hlit, 32, LENGTH_CODE);
+    LengthWriter l{w};
+    l.zeros('A').length(2).zeros(255 - 'A').length(2).length(2).zeros(285 - 257).length(3);
+    if (hlit == 288) l.length(3);
+    l.zeros(30).length(1).length(1);
+    return w;
+}
+
+TEST(Inflate, DynamicBlockRules) {
+    using enum PngDetail;
+    const BitWriter hlit288 = wide_dynamic_block(288);
+    const BitWriter hlit287 = wide_dynamic_block(287);
+    const struct {
+        const char* rule;
+        BitWriter stream;
+        uint32_t outSize;
+        PngDetail detail;
+        Bytes out;
+    } cases[] = {
+        // HLIT 288, HDIST 32: symbols 286 and 287 of a dynamic code produce nothing.
+        {"dynamic 286 and 287 are skipped",
+         BitWriter{hlit288}.code(0, 2).code(6, 3).code(7, 3).code(0, 2).code(1, 2),
+         2,
+         None,
+         {'A', 'A'}},
+        // HLIT 287: symbol 287 keeps length 0, so its pattern 111 decodes as literal 0.
+        {"HLIT 287 leaves 287 without a code",
+         BitWriter{hlit287}.code(0, 2).code(6, 3).code(7, 3).code(1, 2),
+         2,
+         None,
+         {'A', 0}},
+        // HDIST 32 gives distance codes 30 and 31 a code; decoding one fails.
+        {"distance code 30", BitWriter{hlit288}.code(0, 2).code(2, 2).code(0, 1), 9, DistanceSymbol, {}},
+        {"distance code 31", BitWriter{hlit288}.code(0, 2).code(2, 2).code(1, 1), 9, DistanceSymbol, {}},
+        // Seventeen seven-bit code-length codes need tree node 18 of 19 symbols;
+        // sixteen build, and the stream then ends.
+        {"sparse code-length code above node N - 2", seven_bit_code_lengths(17), 1, TreeOversubscribed, {}},
+        {"sparse code-length code up to node N - 2", seven_bit_code_lengths(16), 1, SymbolPastData, {}},
+    };
+    for (const auto& c : cases) {
+        const Result r = run_inflate(c.stream.zlib(), c.outSize);
+        EXPECT_EQ(r.detail, c.detail) << c.rule;
+        if (c.detail == None) {
+            EXPECT_EQ(r.out, c.out) << c.rule;
+        }
+    }
+}
+
+TEST(Inflate, RepeatAndIncompleteCodeRules) {
+    // Repeat 16 across the boundary: literal 256 = 2, then 16 repeats that 2
+    // for literal 257 and distances 0 and 1 (HLIT 258, HDIST 2). 'A' = 00,
+    // 256 = 01, 257 = 10, distances 0 = 00 and 1 = 01: 'A', length 3 at
+    // distance 1, 'A', length 3 at distance 2, end.
+    BitWriter across = dynamic_header(258, 2, {{18, 1}, {2, 2}, {16, 2}});
+    LengthWriter{across}.zeros('A').length(2).zeros(255 - 'A').length(2);
+    across.code(3, 2).bits(0, 2);  // 16: three more
+    across.code(0, 2).code(2, 2).code(0, 2).code(0, 2).code(2, 2).code(1, 2).code(1, 2);
+    const Result r = run_inflate(across.zlib(), 8);
+    EXPECT_EQ(r.detail, PngDetail::None) << "repeat 16 across the literal/distance boundary";
+    EXPECT_EQ(r.out, Bytes(8, 'A'));
+
+    // An incomplete code-length code (18 = 0, 2 = 10, 1 = 110; 111 unused)
+    // and an incomplete distance code (distance 1 alone, code 0): the
+    // code-length pattern 111 gives 'B' and distance 0 length 0, and the
+    // distance pattern 1 decodes as distance code 0.
+    BitWriter w = dynamic_header(258, 2, {{18, 1}, {2, 2}, {1, 3}});
+    LengthWriter{w}.zeros('A').length(2);
+    w.code(7, 3);  // 'B'
+    LengthWriter{w}.zeros(255 - 'B').length(2).length(2);
+    w.code(7, 3);  // distance 0
+    LengthWriter{w}.length(1);
+    // 'A' (00), 257 (10) with distance pattern 1, end (01): "AAAA". Had 'B'
+    // got a length, 257 would not be 10; had pattern 1 been distance 2, the
+    // match would reach before the start.
+    w.code(0, 2).code(2, 2).code(1, 1).code(1, 2);
+    const Result incomplete = run_inflate(w.zlib(), 4);
+    EXPECT_EQ(incomplete.detail, PngDetail::None) << "incomplete codes decode as symbol 0";
+    EXPECT_EQ(incomplete.out, Bytes(4, 'A'));
+
+    // 42 repeats of six after one length 0 store 253; 16 then brings 256;
+    // a further 16 of three would pass 258.
+    BitWriter past = dynamic_header(257, 1, {{0, 1}, {16, 1}});
+    past.code(0, 1);
+    for (int i = 0; i < 43; ++i) past.code(1, 1).bits(i < 42 ? 3 : 0, 2);
+    past.code(1, 1).bits(0, 2);
+    EXPECT_EQ(run_inflate(past.zlib(), 1).detail, PngDetail::Repeat16PastCount) << "repeat 16 past HLIT + HDIST";
+}
+
+// The block loop decodes from a fast path while at least 48 bits are in
+// hand; bytes after the stream put every check below on it, none leave it.
+TEST(Inflate, EveryBlockDataCheckOnBothPaths) {
+    using enum PngDetail;
+    const BitWriter a = BitWriter{}.bits(1, 1).bits(1, 2).fixed('a');  // a fixed block's header and 'a'
+    const struct {
+        const char* check;
+        BitWriter stream;
+        uint32_t outSize;
+        PngDetail detail;
+    } cases[] = {
+        {"literal past the output", BitWriter{a}.fixed('b').fixed(256), 1, LiteralPastOutput},
+        {"distance code 30", BitWriter{a}.fixed(257).code(30, 5).fixed(256), 9, DistanceSymbol},
+        {"match past the output", BitWriter{a}.fixed(258).code(0, 5).fixed(256), 4, MatchPastOutput},
+        {"match before the start", BitWriter{a}.fixed(257).code(1, 5).fixed(256), 9, MatchBeforeStart},
+    };
+    for (const auto& c : cases) {
+        for (uint32_t padding : {0u, 16u}) {
+            Bytes stream = c.stream.zlib();
+            stream.insert(stream.end(), padding, 0);
+            EXPECT_EQ(run_inflate(stream, c.outSize).detail, c.detail) << c.check << ", padding " << padding;
+        }
+    }
+}
+
+// Fields cut after their first byte: the check of the field's first byte
+// passes, a later bit is missing, and the field's own detail is reported.
+TEST(Inflate, FieldsCutInTheMiddle) {
+    // A non-final fixed block of 46 bits: the next header's bits 46 and 47
+    // are there, its third bit is not.
+    BitWriter header;
+    header.bits(0, 1).bits(1, 2);
+    for (int i = 0; i < 4; ++i) header.fixed(200);
+    header.fixed(256).bits(0, 2);
+    EXPECT_EQ(run_inflate(header.zlib(), 4).detail, PngDetail::BlockHeaderPastData);
+
+    // Length 284's five extra bits start at bit 20 and run into a missing byte.
+    BitWriter extra;
+    extra.bits(1, 1).bits(1, 2).fixed(200).fixed(284).bits(0, 4);
+    EXPECT_EQ(run_inflate(extra.zlib(), 300).detail, PngDetail::LengthExtraPastData);
 }
 
 }  // namespace

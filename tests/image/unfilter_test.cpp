@@ -79,6 +79,30 @@ TEST(Unfilter, FilterTypeFiveFailsAndKeepsNoRows) {
     EXPECT_FALSE(d.hasBuffer);
 }
 
+// After a bad filter type the object keeps its header, holds no buffer, stays HeaderRead
+// with its source released, and a second decode only repeats the error.
+TEST(Unfilter, ObjectStateAfterFilterTypeFive) {
+    Bytes scanlines = pngwrite::filter_rows(random_bytes(4 * 2 * 3, 5), 4, 2, 24, {0, 0});
+    scanlines[13] = 5;
+    const Bytes file = pngwrite::png_file({
+        pngwrite::chunk("IHDR", pngwrite::ihdr_data(4, 2, 8, 2)),
+        pngwrite::chunk("IDAT", pngwrite::zlib_compress(scanlines, 6, Z_DEFAULT_STRATEGY)),
+    });
+    PngImage* image = png_new_from_bytes(file.data(), static_cast<uint32_t>(file.size()));
+    EXPECT_EQ(png_decode(image), PngError::Malformed);
+    EXPECT_EQ(pngwrite::detail_of(image), PngDetail::BadFilterType);
+    EXPECT_EQ(png_get_width(image), 4u);
+    EXPECT_EQ(png_get_height(image), 2u);
+    EXPECT_EQ(png_get_buffer(image), nullptr);
+    EXPECT_EQ(png_get_size(image), 0u);
+    EXPECT_EQ(image->state, PngState::HeaderRead);
+    EXPECT_EQ(image->source, nullptr);
+    EXPECT_EQ(image->sourceSize, 0u);
+    EXPECT_EQ(png_decode(image), PngError::Malformed);
+    EXPECT_EQ(pngwrite::detail_of(image), PngDetail::BadFilterType);
+    png_free(image);
+}
+
 // Sub-byte rows packed bit for bit, from the most significant bit down.
 Bytes pack_rows(const Bytes& rowBytes, uint32_t width, uint32_t height, uint32_t bitsPerPixel) {
     const size_t rowSize = (size_t{width} * bitsPerPixel + 7) / 8;

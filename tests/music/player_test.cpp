@@ -16,6 +16,7 @@
 #include "music/player.h"
 #include "music/source.h"
 #include "platform/fake/fake_pcm.h"
+#include "platform/posix/resource_table.h"
 #include "tools/xm_writer/xm_writer.h"
 
 namespace {
@@ -250,6 +251,7 @@ TEST_F(Player, NoLoopSongClosesTheDeviceAtItsEnd) {
     while (platform::fake::pcmIsOpen() && block < 40) platform::fake::pcmPlayTo(block++ * BLOCK_BYTES);
     EXPECT_FALSE(platform::fake::pcmIsOpen());
     EXPECT_LT(block, 12u);
+    EXPECT_STREQ(player_get_song_name(), "");  // emptied by the end itself, as by a stop
 
     // Stopping the ended song only joins its thread, which has already
     // cleared the time and the ring; a new song plays.
@@ -297,6 +299,7 @@ TEST_F(Player, SourcesThatHoldNoSongReturnNullAndSayWhy) {
         PlayErrorCode code;
     } cases[] = {
         {4242, 0, 0, PlayErrorCode::NO_MODULE_DATA},
+        {"NoSuchSong", 0, 0, PlayErrorCode::NO_MODULE_DATA},
         {"/nonexistent/song.xm", 0, PLAY_FROM_FILE, PlayErrorCode::NO_MODULE_DATA},
         {nullptr, 0, PLAY_FROM_MEMORY, PlayErrorCode::NO_MODULE_DATA},
         {&byte, 0, PLAY_FROM_MEMORY, PlayErrorCode::NO_MODULE_DATA},
@@ -335,6 +338,12 @@ TEST_F(Player, FileAndResourceSourcesPlayTheSameSong) {
     ASSERT_NE(player_play(path.c_str(), 0, PLAY_FROM_FILE), nullptr);
     EXPECT_EQ(playerBlock(15), fromMemory);
     std::filesystem::remove(path);
+
+    // A resource by its name, in any case.
+    static const auto named = testSong(4);
+    ASSERT_TRUE(platform::registerResource("PlayerTestSong", named.data(), static_cast<std::uint32_t>(named.size())));
+    ASSERT_NE(player_play("playertestsong", 0, 0), nullptr);
+    EXPECT_EQ(playerBlock(15), fromMemory);
 
     // The program's own song.
     const platform::Resource resource = platform::findResource(SONG_RESOURCE_ID);

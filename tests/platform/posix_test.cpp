@@ -77,6 +77,16 @@ TEST(Resources, AreFoundByIdOnce) {
     EXPECT_EQ(found.size, 3u);
 }
 
+TEST(Resources, AreFoundByNameOnceWhateverTheCase) {
+    static const char bytes[] = "abc";
+    EXPECT_EQ(platform::findResource("Snow").data, nullptr);
+    EXPECT_TRUE(platform::registerResource("Snow", bytes, 3));
+    EXPECT_FALSE(platform::registerResource("SNOW", bytes, 1));
+    EXPECT_EQ(platform::findResource("sNoW").data, bytes);
+    EXPECT_EQ(platform::findResource("Snowfall").data, nullptr);
+    EXPECT_EQ(platform::findResource("Sno").data, nullptr);
+}
+
 TEST(Resources, EmbeddedFileKeepsItsBytes) {
     std::FILE* in = std::fopen(EMBEDDED_SOURCE_PATH, "rb");
     ASSERT_NE(in, nullptr);
@@ -84,10 +94,11 @@ TEST(Resources, EmbeddedFileKeepsItsBytes) {
     expected.resize(std::fread(expected.data(), 1, expected.size(), in));
     std::fclose(in);
 
-    const platform::Resource found = platform::findResource(7100);
-    ASSERT_NE(found.data, nullptr);
-    ASSERT_EQ(found.size, expected.size());
-    EXPECT_EQ(std::memcmp(found.data, expected.data(), expected.size()), 0);
+    for (const platform::Resource found : {platform::findResource(7100), platform::findResource("POSIX_TEST_SOURCE")}) {
+        ASSERT_NE(found.data, nullptr);
+        ASSERT_EQ(found.size, expected.size());
+        EXPECT_EQ(std::memcmp(found.data, expected.data(), expected.size()), 0);
+    }
 }
 
 }  // namespace

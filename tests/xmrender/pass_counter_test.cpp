@@ -62,3 +62,20 @@ TEST(PassCounter, PatternLoopRepeatsAreNotPasses) {
     PassCounter counter;
     EXPECT_EQ(rows_until_end(loaded, counter), 8);  // rows 0 1 0 1 0 1 2 3
 }
+
+TEST(PassCounter, JumpBackAfterAPatternLoopEndsThePass) {
+    // Order 0 loops rows 1-2 once (E60, E61), so its loop row is 1 when the
+    // B00 at the end of order 1 brings the song back: still the same rows.
+    XmModule module = basic_module(1, 4);
+    module.patterns.push_back(module.patterns[0]);
+    module.orders = {0, 1};
+    cell(module, 1, 0) = {0, 0, 0, 14, 0x60};
+    cell(module, 2, 0) = {0, 0, 0, 14, 0x61};
+    cell(module, 3, 0, 1) = {0, 0, 0, 11, 0};
+    LoadedSong loaded;
+    ASSERT_TRUE(loaded.load(module));
+    PassCounter counter;
+    EXPECT_EQ(rows_until_end(loaded, counter), 10);  // 0 1 2 1 2 3, then 0 1 2 3 of order 1
+    EXPECT_EQ(counter.endOrder, 0);
+    EXPECT_EQ(counter.endRow, 0);
+}

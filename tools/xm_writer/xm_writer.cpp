@@ -10,7 +10,6 @@ namespace {
 
 constexpr uint32_t FULL_INSTRUMENT_HEADER = 263;
 constexpr uint32_t EMPTY_INSTRUMENT_HEADER = 29;
-constexpr size_t SAMPLE_HEADER_BYTES = 40;
 constexpr size_t ENVELOPE_POINTS = 12;
 
 using Bytes = std::vector<uint8_t>;
