@@ -16,7 +16,9 @@
 #include "music/player.h"
 #include "music/source.h"
 #include "platform/fake/fake_pcm.h"
+#ifndef _WIN32
 #include "platform/posix/resource_table.h"
+#endif
 #include "tools/xm_writer/xm_writer.h"
 
 namespace {
@@ -339,11 +341,15 @@ TEST_F(Player, FileAndResourceSourcesPlayTheSameSong) {
     EXPECT_EQ(playerBlock(15), fromMemory);
     std::filesystem::remove(path);
 
-    // A resource by its name, in any case.
+#ifndef _WIN32
+    // A resource by its name, in any case. (Windows programs carry named
+    // resources in their resource section; only the POSIX table takes one at
+    // run time.)
     static const auto named = testSong(4);
     ASSERT_TRUE(platform::registerResource("PlayerTestSong", named.data(), static_cast<std::uint32_t>(named.size())));
     ASSERT_NE(player_play("playertestsong", 0, 0), nullptr);
     EXPECT_EQ(playerBlock(15), fromMemory);
+#endif
 
     // The program's own song.
     const platform::Resource resource = platform::findResource(SONG_RESOURCE_ID);
