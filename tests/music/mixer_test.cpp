@@ -227,4 +227,121 @@ TEST(Mixer, ChunkedMixingEqualsOneLongMix) {
     EXPECT_EQ(pieces[1].positionFraction, whole[1].positionFraction);
 }
 
+// Frame by frame, worked out by hand from the mixer's rules: each frame's
+// sum is the same on both sides. With v = 64 d[i] + floor(64 (d[i+1] - d[i]) f)
+// and a level of 127 x 128 the sum is exactly 127 v.
+struct MixerRow {
+    const char* rule;
+    std::vector<std::int16_t> values;
+    std::uint8_t loopType;
+    std::uint32_t loopStart;
+    std::uint32_t loopLength;
+    double step;
+    std::int32_t startPosition;
+    std::int32_t level;  // both sides, settled: nothing to ramp
+    std::vector<std::int32_t> sums;
+    std::int32_t endPosition;
+    std::uint32_t endFraction;
+    std::uint8_t endDirection;
+    bool playing;
+};
+
+const MixerRow MIXER_ROWS[] = {
+    // Interpolation floors, and the level product rounds negatives up before
+    // halving. Step 65/128, level 100: u = floor(100 v / 64) (+1 if negative),
+    // sum = floor(u / 2).
+    // 0:      v = 6400                                       -> 5000
+    // 65/128: v = 6400 + floor(-301 x 32.5) = -3383          -> -2643
+    // 1+1/64: v = -12864 + 238 = -12626                      -> -9864
+    // 1+67/128: v = -12864 + 238 x 33.5 = -4891              -> -3821
+    // 2+1/32: v = 2368 + 2 = 2370                            -> 1851
+    // 2+69/128: v = 2368 + floor(34.5) = 2402                -> 1876
+    // and it stands at 390/128 = 3 + 3/64.
+    {"interpolation and rounding",
+     {100, -201, 37, 38, -5, 11},
+     music::LOOP_NONE,
+     0,
+     0,
+     65.0 / 128,
+     0,
+     100,
+     {5000, -2643, -9864, -3821, 1851, 1876},
+     3,
+     0x0C000000u,
+     0,
+     true},
+    // Loop type 3 ends at loop start + length (5), not at the sample's end (8):
+    // 0, 1.5, 3 and 4.5 play (v = 64000 p), then the voice stops.
+    {"loop type 3 stops at its loop end",
+     ramp(8, 1000),
+     3,
+     2,
+     3,
+     1.5,
+     0,
+     127 * 128,
+     {0, 12192000, 24384000, 36576000, 0, 0},
+     0,
+     0,
+     0,
+     false},
+    // Forward loop 2..6, step 1.25: 0, 1.25, 2.5, 3.75, 5, then 6.25 has its
+    // integer part on the loop end and goes back by the loop length to 2.25;
+    // 2.25, 3.5, 4.75, then exactly 6 goes back to 2; 2, 3.25; stands at 4.5.
+    // v: -3200, 30400, 0, 8000, 1280, 32000, -16000, 8960, 64000, -40000.
+    {"forward loop wraps by its length",
+     {-50, 300, 1000, -1000, 500, 20},
+     music::LOOP_FORWARD,
+     2,
+     4,
+     1.25,
+     0,
+     127 * 128,
+     {-406400, 3860800, 0, 1016000, 162560, 4064000, -2032000, 1137920, 8128000, -5080000},
+     4,
+     0x80000000u,
+     0,
+     true},
+    // Ping-pong 2..5 at step 1.25 from 2: 2, 3.25, 4.5; 5.75 mirrors to
+    // 4.25 less one unit (4 + 0x3FFFFFFF); 3 less one unit reads d[2] with
+    // f = 0xFFFFFFFF: v = -19200 + floor(1000 x (2^31 - 1) / 2^25) = 44799;
+    // 1.75 less one unit mirrors to exactly 2.25; 2.25, 3.5, 4.75; 6 mirrors
+    // to 4 less one unit, backward.
+    // v: -19200, 48000, 57600, 57600, 44799, -3200, 51200, 57600.
+    {"ping-pong mirrors fractional positions",
+     {0, 0, -300, 700, 900},
+     music::LOOP_PINGPONG,
+     2,
+     3,
+     1.25,
+     2,
+     127 * 128,
+     {-2438400, 6096000, 7315200, 7315200, 5689473, -406400, 6502400, 7315200},
+     3,
+     0xFFFFFFFFu,
+     1,
+     true},
+};
+
+TEST(MixerRules, FramesPositionsAndStopsWorkedByHand) {
+    for (const MixerRow& row : MIXER_ROWS) {
+        SCOPED_TRACE(row.rule);
+        TestSample sample(row.values, row.loopType, row.loopStart, row.loopLength);
+        Voice voice = settledVoice(sample.sample, row.step);
+        voice.position = row.startPosition;
+        // A target within one unit above the level: the ramp steps are 0.
+        voice.leftTarget = voice.rightTarget = static_cast<std::uint32_t>((row.level + 127) / 128);
+        voice.leftLevel = voice.rightLevel = row.level;
+        const auto frames = static_cast<std::uint32_t>(row.sums.size());
+        const auto out = mix(&voice, 1, frames);
+        std::vector<std::int32_t> expected;
+        for (const std::int32_t sum : row.sums) expected.insert(expected.end(), {sum, sum});
+        EXPECT_EQ(out, expected);
+        EXPECT_EQ(voice.position, row.endPosition);
+        EXPECT_EQ(voice.positionFraction, row.endFraction);
+        EXPECT_EQ(voice.direction, row.endDirection);
+        EXPECT_EQ(voice.sample != nullptr, row.playing);
+    }
+}
+
 }  // namespace
