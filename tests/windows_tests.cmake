@@ -34,6 +34,7 @@ set(SKIPPED_ON_WINDOWS
   "pngdecode_cli_tests|reads the program's exit status the POSIX way (sys/wait.h)"
   "xmrender_tests|xmrender is a Linux program (progress on a POSIX terminal)"
   "DemoSound.MatchesTheOfflineRender|needs SDL's disk sound driver, tests/windows_smoke.sh hears the Windows program"
+  "EveryTool.HelpVersionAndUnknownOptions|a shell script runs the tools directly, and the Linux build checks the same options"
   "texture_table_test.cpp|OpenGL is called through DLL imports, which a recording stand-in cannot replace"
 )
 foreach(entry IN LISTS SKIPPED_ON_WINDOWS)
