@@ -1,5 +1,7 @@
 #include "tools/png_writer/png_writer.h"
 
+#include "image/pixel_format.h"
+
 #include <zlib.h>
 
 #include <cstdlib>
@@ -22,18 +24,9 @@ int paeth(int a, int b, int c) {
 }
 
 uint32_t channels(uint8_t colourType) {
-    switch (colourType) {
-        case 0:
-            return 1;
-        case 2:
-            return 3;
-        case 4:
-            return 2;
-        case 6:
-            return 4;
-        default:
-            throw std::invalid_argument("colour type without channels");
-    }
+    const uint32_t count = channels_of_colour_type(colourType);
+    if (count == 0) throw std::invalid_argument("colour type without channels");
+    return count;
 }
 
 }  // namespace
