@@ -4,34 +4,34 @@
 #   - every program in its folder needs no DLLs beyond the system's;
 #   - the window "[Glimmerax] Whitepine Dells" appears;
 #   - once the white flash has faded, it shows the scene (neither blank nor white);
-#   - it plays at least 30 seconds of sound in real time; with --sound, that
-#     sound must be, sample for sample from its first sound, the song as
-#     build/bin/xmrender renders resource 100 (Wine's sound driver still lets
-#     its stream run dry now and then, so the exact comparison is not yet a
-#     check every run can pass; without --sound its result is only reported);
+#   - it plays at least 30 seconds of sound in real time, and what it plays
+#     is, sample for sample from its first sound, the song as
+#     build/bin/xmrender renders resource 100, apart from runs of silence
+#     where Wine's sound driver ran dry (those are counted and reported: a
+#     player that refilled a block late or early would be heard as another
+#     part of the song, which fails);
 #   - Escape ends the program with exit code 0.
 # Wine's audio goes to a PulseAudio server of the test's own with one null
 # sink, which consumes sound at the pace of a sound card; parec records the
-# sink's monitor. With --load (which implies --sound), two busy processes at
-# normal priority keep both cores occupied while the sound is recorded.
+# sink's monitor. With --load, two busy processes at normal priority keep
+# both cores occupied while the sound is recorded.
 # Needs the release and windows builds; builds nothing itself. Leaves nothing
 # running: the X server, the sound server, the recorder, the load, the program
 # and the wine server are ended on exit.
 set -euo pipefail
 load=""
-exact_sound=""
 case "${1:-}" in
---load) load=yes exact_sound=yes ;;
---sound) exact_sound=yes ;;
+--load) load=yes ;;
 "") ;;
 *)
-  echo "usage: $0 [--sound | --load]" >&2
+  echo "usage: $0 [--load]" >&2
   exit 2
   ;;
 esac
 root="$(cd "$(dirname "$0")/.." && pwd)"
 exe="$root/build-windows/bin/whitepine.exe"
 xmrender="$root/build/bin/xmrender"
+recording_match="$root/build/bin/recording_match"
 title="[Glimmerax] Whitepine Dells"
 
 # How long to wait for things that run slowly on a loaded machine (seconds).
@@ -58,7 +58,9 @@ for tool in wine wineserver wineboot Xvfb xdotool import identify cmp x86_64-w64
   command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 [ -x "$exe" ] || fail "$exe is missing (cmake --build --preset windows)"
-[ -x "$xmrender" ] || fail "$xmrender is missing (cmake --build --preset release)"
+for program in "$xmrender" "$recording_match"; do
+  [ -x "$program" ] || fail "$program is missing (cmake --build --preset release)"
+done
 
 # The folder runs on its own: its programs take nothing but system DLLs.
 for program in "$(dirname "$exe")"/*.exe; do
@@ -116,8 +118,11 @@ nice -n -10 true 2>/dev/null && priority=(nice -n -10)
 
 # A sound server with one null sink and nothing else: no configuration files
 # (-n), no idle exit, its socket in the runtime folder. Root may run it so.
+# The sink must not rewind: a null sink that rewinds to mix in a stream that
+# has just begun drops what its monitor had not yet passed on, and the
+# recording would lack the first fraction of a second of the song.
 "${priority[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --high-priority=yes --realtime=yes --log-target=file:"$work/pulse.log" \
-  -L "module-null-sink sink_name=smoke rate=48000 channels=2 format=s16le" \
+  -L "module-null-sink sink_name=smoke rate=48000 channels=2 format=s16le norewinds=1" \
   -L "module-native-protocol-unix" >/dev/null 2>&1 &
 pulse_pid=$!
 for _ in $(seq 50); do
@@ -208,7 +213,8 @@ while [ $((SECONDS - started)) -lt $SCENE_WAIT ]; do
 done
 [ -n "$scene" ] || fail "the window showed no scene within $SCENE_WAIT s (last: mean $mean, deviation $deviation)"
 
-# Enough sound recorded: the first sound, then AUDIO_SECONDS and a second more.
+# Enough sound recorded: the first sound, then AUDIO_SECONDS and three more
+# for any silences where the driver ran dry.
 first_sound() {  # byte offset of the first frame with a nonzero sample, or nothing
   local byte
   # cmp's report: "A B differ: byte N, line M" (older versions say "char").
@@ -219,7 +225,7 @@ recorded=""
 while [ $((SECONDS - started)) -lt $((SCENE_WAIT + AUDIO_WAIT)) ]; do
   kill -0 "$program_pid" 2>/dev/null || fail "the program ended while its sound was recorded"
   got_start=$(first_sound "$work/sound.raw")
-  if [ -n "$got_start" ] && [ $(($(stat -c %s "$work/sound.raw") - got_start)) -gt $((AUDIO_BYTES + 192000)) ]; then
+  if [ -n "$got_start" ] && [ $(($(stat -c %s "$work/sound.raw") - got_start)) -gt $((AUDIO_BYTES + 3 * 192000)) ]; then
     recorded=yes
     break
   fi
@@ -252,28 +258,11 @@ wineserver -w
 stop "$recorder_pid"
 recorder_pid=""
 
-# The sound: from the first sound on, AUDIO_SECONDS exactly as xmrender
-# renders the song (its WAV header skipped).
+# The sound: from the first sound on, AUDIO_SECONDS of the song exactly as
+# xmrender renders it (its WAV header skipped), silences apart.
 "$xmrender" --seconds $((AUDIO_SECONDS + 10)) @100 "$work/reference.wav" >/dev/null
 tail -c +45 "$work/reference.wav" >"$work/reference.raw"
-ref_start=$(first_sound "$work/reference.raw")
-[ -n "$ref_start" ] || fail "the reference render is silent"
-got_start=$(first_sound "$work/sound.raw")
-echo "windows_smoke: the first sound came $got_start bytes into the recording"
-differ=$({ LC_ALL=C cmp -i "$ref_start:$got_start" -n "$AUDIO_BYTES" "$work/reference.raw" "$work/sound.raw" 2>&1 ||
-  true; } | awk '/differ/ { sub(",", "", $5); print $5 }')
-if [ -n "$differ" ]; then
-  at=$(awk -v b="$differ" 'BEGIN { printf "%.3f", (b - 1) / 192000 }')
-  # Silences of 5 ms and more in the recording, which the song has none of:
-  # where the sound server got nothing in time it plays silence, while a
-  # block the player refilled late would sound as an older part of the song.
-  gaps=$({ tail -c +$((got_start + 1)) "$work/sound.raw" || true; } | head -c "$AUDIO_BYTES" | od -An -v -t d4 -w4 |
-    awk '$1 == 0 { run++; next } { if (run >= 240) { n++; total += run } run = 0 }
-         END { printf "%d silences, %.2f s in all", n, total / 48000 }')
-  result="the sound differs from the reference at byte $differ, $at s after the first sound (recording: $gaps)"
-  [ -z "$exact_sound" ] || fail "$result"
-  echo "windows_smoke: not checked without --sound: $result"
-else
-  echo "windows_smoke: $AUDIO_SECONDS s of sound match the reference sample for sample${load:+, under load}"
-fi
+"$recording_match" "$work/sound.raw" "$work/reference.raw" "$AUDIO_SECONDS" >"$work/match.log" ||
+  fail "$(cat "$work/match.log")"
+echo "windows_smoke: $(cat "$work/match.log")${load:+ (under load)}"
 echo "windows_smoke: passed in $SECONDS s"
