@@ -104,6 +104,7 @@ struct File;
 File* fileOpen(const char* path);                                            // null when it cannot be opened
 void fileSeek(File* file, std::uint32_t offset);                             // absolute, from the start
 std::uint32_t fileRead(File* file, void* destination, std::uint32_t bytes);  // bytes read
+std::uint64_t fileSize(File* file);                                          // bytes the file holds
 void fileClose(File* file);
 
 // The folder that holds the running program's file; empty when it cannot be told.

@@ -127,9 +127,6 @@ volatile std::sig_atomic_t resized = 0;
 
 void on_resize(int) { resized = 1; }
 
-// The player's device handle while a song plays; it turns null when a song played once ends.
-platform::PcmOutput* const* device = nullptr;
-
 // Starts the song; on failure says why on stderr and returns false.
 bool start(const char* song, std::uint32_t flags) {
     int resource = 0;
@@ -144,9 +141,9 @@ bool start(const char* song, std::uint32_t flags) {
         resource = static_cast<int>(id);
     }
     songMap = map_song(song, resource);
-    device = resource != 0 ? music::player_play(resource, 0, flags)
-                           : music::player_play(song, 0, flags | music::PLAY_FROM_FILE);
-    if (device) return true;
+    const bool started = resource != 0 ? music::player_play(resource, 0, flags) != nullptr
+                                       : music::player_play(song, 0, flags | music::PLAY_FROM_FILE) != nullptr;
+    if (started) return true;
     const music::PlayError& error = music::player_last_error();
     if (error.code == music::PlayErrorCode::NO_SOUND_DEVICE)
         std::fprintf(stderr, "xmplay: %s; xmrender %s OUT.wav writes the song to a WAV file instead\n", error.text,
@@ -238,7 +235,7 @@ int main(int argc, char** argv) {
     status.loop = !status.once;
     unsigned sinceShown = 0;
     for (;;) {
-        if (*device == nullptr || wrapped(status)) {
+        if (music::player_song_ended() || wrapped(status)) {
             std::printf("the song ended\n");
             break;
         }
