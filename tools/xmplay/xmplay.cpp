@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "platform/terminal.h"
 #include "tools/cli/cli.h"
+#include "tools/cli/file_checks.h"
 #include "tools/xmplay/song_map.h"
 
 namespace {
@@ -142,6 +143,9 @@ bool start(const char* song, std::uint32_t flags) {
             return false;
         }
         resource = static_cast<int>(id);
+    } else if (const char* problem = cli::input_kind_problem(cli::input_kind(song))) {
+        std::fprintf(stderr, "xmplay: %s: %s\n", song, problem);
+        return false;
     }
     songMap = map_song(song, resource);
     device = resource != 0 ? music::player_play(resource, 0, flags)
@@ -195,6 +199,7 @@ void steer(platform::Key key, Status& status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::check_stdout_at_exit("xmplay");
     const char* song = nullptr;
     std::uint32_t flags = 0;
     for (int i = 1; i < argc; ++i) {
