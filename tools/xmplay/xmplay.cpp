@@ -64,7 +64,7 @@ struct Status {
     std::uint32_t volume = TOP_VOLUME;
     bool paused = false;
     bool loop = true;     // l switches it: when off, the song ends where it would start again
-    bool once = false;    // --once: the player itself ends the song, and l changes nothing
+    bool once = false;    // --once: the player itself ends the song (never the clock), and l changes nothing
     int jumpTarget = -1;  // the order the last jump asked for
     std::chrono::steady_clock::time_point jumpedAt;
     std::uint32_t lastMs = 0;  // the song clock when last looked at
@@ -105,7 +105,7 @@ bool wrapped(Status& status) {
     if (!position_ms(songMap, music::player_get_position(), ms)) return false;
     const bool back = ms < status.lastMs && std::chrono::steady_clock::now() - status.jumpedAt >= JUMP_MEMORY;
     status.lastMs = ms;
-    return !status.loop && back;
+    return !status.loop && !status.once && back;
 }
 
 // The song, its instruments and the keys, above the status lines.
