@@ -73,9 +73,9 @@ for program in "$(dirname "$exe")"/*.exe; do
 done
 
 work="$(mktemp -d)"
-xvfb_pid=""
+virtual_display_pid=""
 program_pid=""
-pulse_pid=""
+sound_server_pid=""
 recorder_pid=""
 granter_pid=""
 load_pids=()
@@ -91,8 +91,8 @@ cleanup() {
   stop "$granter_pid"
   WINEPREFIX="$work/home/wine" wineserver -k 2>/dev/null
   stop "$recorder_pid"
-  stop "$pulse_pid"
-  stop "$xvfb_pid"
+  stop "$sound_server_pid"
+  stop "$virtual_display_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -102,7 +102,7 @@ export HOME="$work/home" WINEPREFIX="$work/home/wine" WINEDEBUG=-all
 # No Mono or Gecko prompts: the program needs neither.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$HOME"
-. "$root/tests/sound_server.sh"
+. "$root/tests/shell_helpers.sh"
 sound_server_folder "$work/runtime"
 
 # Wine leaves every thread at the nice value it starts with, whatever priority
@@ -117,20 +117,11 @@ nice -n -10 true 2>/dev/null && priority=(nice -n -10)
 
 sound_server_start smoke "$work/pulse.log" "${priority[@]}" ||
   fail "the sound server did not start: $(tail -n 3 "$work/pulse.log")"
-pulse_pid=$sound_server_pid
 echo "windows_smoke: sound server up, recording its null sink"
 "${priority[@]}" parec -d smoke.monitor --format=s16le --rate=48000 --channels=2 --raw "$work/sound.raw" &
 recorder_pid=$!
 
-# A virtual X server on a display it picks itself.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-  [ -s "$work/display" ] && break
-  sleep 0.2
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+virtual_display_start "$work" || fail "Xvfb did not start"
 echo "windows_smoke: X display $DISPLAY"
 
 echo "windows_smoke: preparing a Wine prefix"

@@ -1,3 +1,9 @@
+# What the shell tests share; source it.
+#
+# A virtual X server (Xvfb) on a display it picks itself:
+#   virtual_display_start DIR       starts it (DIR keeps its display number), exports
+#                                   DISPLAY, sets virtual_display_pid; false when it did not start
+#
 # A PulseAudio server of a test's own, for the tests that hear the programs
 # play: one null sink, which consumes sound at the pace of a sound card and
 # whose monitor a recorder can record, and nothing else (no configuration
@@ -6,7 +12,6 @@
 # rewind: a null sink that rewinds to mix in a stream that has just begun
 # drops what its monitor had not yet passed on, and a recording would lack
 # the first fraction of a second of the sound.
-# Source it, then:
 #   sound_server_folder DIR         the runtime folder (exports what the clients read)
 #   sound_server_start SINK LOG [COMMAND...]
 #                                   starts it (through COMMAND, e.g. nice -n -10),
@@ -14,6 +19,18 @@
 #                                   sets sound_server_pid; false when it did not start
 #   first_sound FILE                byte offset of the first frame of raw 16-bit stereo
 #                                   with a nonzero sample, or nothing
+virtual_display_start() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1/display" >/dev/null 2>&1 &
+  virtual_display_pid=$!
+  local _
+  for _ in $(seq 50); do
+    [ -s "$1/display" ] && break
+    sleep 0.2
+  done
+  [ -s "$1/display" ] || return 1
+  export DISPLAY=":$(head -n1 "$1/display")"
+}
+
 sound_server_folder() {
   export XDG_RUNTIME_DIR="$1" PULSE_RUNTIME_PATH="$1/pulse"
   mkdir -p "$XDG_RUNTIME_DIR"
