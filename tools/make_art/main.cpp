@@ -3,6 +3,7 @@
 #include "text/glyph_map.h"
 #include "tools/cli/cli.h"
 #include "tools/cli/file_checks.h"
+#include "tools/make_art/icons.h"
 #include "tools/make_art/lettering.h"
 #include "tools/make_art/pictures.h"
 #include "tools/png_writer/png_writer.h"
@@ -22,8 +23,11 @@ namespace {
 
 constexpr const char* usage =
     "usage: make_art [--out DIR] [--fonts DIR]\n"
+    "       make_art --icons DIR\n"
     "Draws the demo's 200 pictures and writes them as 8-bit RGBA PNG files.\n"
     "  --out DIR    where to write them (default RC); subdirectories are created\n"
+    "  --icons DIR  write the desktop icon instead, as DIR/hicolor/SIZExSIZE/apps/whitepine.png\n"
+    "               (48, 64, 128 and 256) and DIR/hicolor/scalable/apps/whitepine.svg\n"
     "  --fonts DIR  where the DejaVu fonts are (default /usr/share/fonts/truetype/dejavu)\n"
     "  -h, --help   show this text\n"
     "  --version    show the version\n"
@@ -147,11 +151,17 @@ int main(int argc, char** argv) {
             out = argv[++i];
             continue;
         }
+        if (arg == "--icons" && i + 1 < argc) {
+            const std::string failure = make_art::write_icons(argv[++i]);
+            if (failure.empty()) return cli::EXIT_DONE;
+            std::fprintf(stderr, "make_art: %s\n", failure.c_str());
+            return cli::EXIT_FAILED;
+        }
         if (arg == "--fonts" && i + 1 < argc) {
             fontDirectory = argv[++i];
             continue;
         }
-        if (arg == "--out" || arg == "--fonts")
+        if (arg == "--out" || arg == "--fonts" || arg == "--icons")
             std::fprintf(stderr, "make_art: %s needs a value\n%s", argv[i], usage);
         else
             std::fprintf(stderr, "make_art: unexpected argument '%s'\n%s", argv[i], usage);
