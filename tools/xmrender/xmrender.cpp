@@ -16,6 +16,7 @@
 
 #include "music/engine.h"
 #include "tools/cli/cli.h"
+#include "tools/cli/file_checks.h"
 #include "tools/xmrender/pass_counter.h"
 #include "tools/xmrender/wav.h"
 
@@ -119,9 +120,12 @@ int parse(int argc, char** argv, Options& options) {
     }
     options.song = positional[0];
     options.out = positional[1];
+    // Standard output too may be the song, opened by the shell (1<>song.xm).
     std::error_code error;
-    if (std::strcmp(options.out, "-") != 0 && std::filesystem::equivalent(options.song, options.out, error)) {
-        std::fprintf(stderr, "xmrender: will not write over the song being read: %s\n", options.out);
+    const bool toStdout = std::strcmp(options.out, "-") == 0;
+    if (std::filesystem::equivalent(options.song, toStdout ? "/dev/stdout" : options.out, error)) {
+        std::fprintf(stderr, "xmrender: will not write over the song being read: %s\n",
+                     toStdout ? "- (standard output)" : options.out);
         return 2;
     }
     return 0;
@@ -193,9 +197,16 @@ std::string how_it_ended(const PassCounter& counter, long loops, bool timed, boo
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::check_stdout_at_exit("xmrender");
     Options options;
     if (int status = parse(argc, argv, options)) return status;
 
+    if (options.song[0] != '@') {
+        if (const char* problem = cli::input_kind_problem(cli::input_kind(options.song))) {
+            std::fprintf(stderr, "xmrender: %s: %s\n", options.song, problem);
+            return cli::EXIT_FAILED;
+        }
+    }
     music::EngineOptions engineOptions;
     engineOptions.volume = static_cast<std::uint32_t>(options.volume);
     music::Engine* engine = load(options.song, engineOptions);
@@ -268,6 +279,7 @@ int main(int argc, char** argv) {
 
     if (!wav_finish(wav)) {
         std::fprintf(stderr, "xmrender: cannot write %s: %s\n", options.out, wav.error.c_str());
+        if (toStdout) std::clearerr(stdout);  // said here, with its reason: not again at exit
         return cli::EXIT_FAILED;
     }
 
