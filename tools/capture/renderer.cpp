@@ -6,13 +6,14 @@
 
 #include "image/texture_table.h"
 
-bool Renderer::open(std::string& error) {
-    const platform::OpenResult opened = platform::openWindow("capture", FRAME_SIZE, FRAME_SIZE);
+bool Renderer::open(const FrameLayout& layout, std::string& error) {
+    const platform::OpenResult opened = platform::openWindow("capture", layout.width, layout.height);
     if (opened.window == nullptr) {
         error = opened.error != nullptr ? opened.error : "no offscreen OpenGL";
         return false;
     }
     window_ = opened.window;
+    square_ = platform::centredSquare(layout.width, layout.height, layout.size);
     setUpGlState();
     loop_.musicStarted = 1;  // silent: the music counts as started already
     return true;
@@ -23,7 +24,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::draw() {
-    drawFrame(scene_, loop_, platform::drawingSquare(window_));
+    drawFrame(scene_, loop_, square_);
     checkPictures();
 }
 
@@ -37,7 +38,7 @@ void Renderer::checkPictures() {
 void Renderer::drawUnseen() {
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 0, 0);
-    drawFrame(scene_, loop_, platform::drawingSquare(window_));
+    drawFrame(scene_, loop_, square_);
     glDisable(GL_SCISSOR_TEST);
     checkPictures();
 }

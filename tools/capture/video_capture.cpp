@@ -145,8 +145,8 @@ int captureVideo(const VideoRequest& request) {
     if (std::string error; !song.open(error)) return failure("cannot play the song: " + error);
     VideoSettings settings;
     settings.format = request.format;
-    settings.width = FRAME_SIZE;
-    settings.height = FRAME_SIZE;
+    settings.width = request.layout.width;
+    settings.height = request.layout.height;
     settings.fps = static_cast<int>(request.fps);
     settings.crf = request.crf;
     settings.sampleRate = static_cast<int>(rate);
@@ -156,7 +156,7 @@ int captureVideo(const VideoRequest& request) {
                        ")");
     VideoFile& file = *opened.file;
     Renderer renderer;
-    if (std::string error; !renderer.open(error)) return failure(error);
+    if (std::string error; !renderer.open(request.layout, error)) return failure(error);
     catchStopSignals(video_partial_path(file));
 
     SoundFeed sound(song, file);
@@ -176,7 +176,7 @@ int captureVideo(const VideoRequest& request) {
         glFinish();  // the drawing is done before the read-back is timed
         drawing += secondsSince(start);
         start = Clock::now();
-        const std::vector<std::uint8_t> pixels = readFramePixels();
+        const std::vector<std::uint8_t> pixels = readFramePixels(request.layout.width, request.layout.height);
         readBack += secondsSince(start);
         renderer.present();
         ++drawn;
