@@ -1,5 +1,6 @@
 // compose_song: writes the demo's song, "Whitepine Nocturne", as an XM module.
 #include "tools/cli/cli.h"
+#include "tools/cli/options.h"
 #include "tools/compose_song/score.h"
 #include "tools/xm_writer/xm_writer.h"
 
@@ -10,57 +11,35 @@
 
 namespace {
 
-void usage(FILE* to) {
-    std::fputs(
-        "usage: compose_song [--out FILE]\n"
-        "Synthesises the instruments and writes the demo's song as an XM module\n"
-        "(default FILE: music/whitepine.xm, from the project's root folder), then\n"
-        "says what it wrote. The output is the same on every run.\n"
-        "  --out FILE  where to write the module\n"
-        "  -h, --help  show this text\n"
-        "  --version   show the version\n"
-        "Exit status: 0 done, 1 the file cannot be written, 2 wrong usage.\n",
-        to);
-}
+const char* const HELP =
+    "usage: compose_song [--out FILE]\n"
+    "Synthesises the instruments and writes the demo's song as an XM module\n"
+    "(default FILE: music/whitepine.xm, from the project's root folder), then\n"
+    "says what it wrote. The output is the same on every run.\n"
+    "  --out FILE  where to write the module (also --out=FILE)\n"
+    "  -h, --help  show this text\n"
+    "  --version   show the version\n"
+    "Exit status: 0 done, 1 the file cannot be written, 2 wrong usage.\n";
+
+const cli::Tool TOOL = {"compose_song", HELP, {{"--out", true}}};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out = "music/whitepine.xm";
-    for (int i = 1; i < argc; ++i) {
-        if (cli::is_help(argv[i])) {
-            usage(stdout);
-            return cli::EXIT_DONE;
-        }
-        if (cli::is_version(argv[i])) {
-            cli::print_version("compose_song");
-            return cli::EXIT_DONE;
-        }
-        if (std::strcmp(argv[i], "--out") == 0) {
-            if (i + 1 == argc) {
-                std::fputs("compose_song: --out needs a value\n", stderr);
-                return 2;
-            }
-            out = argv[++i];
-            continue;
-        }
-        std::fprintf(stderr, "compose_song: unknown argument '%s'\n", argv[i]);
-        usage(stderr);
-        return 2;
-    }
+    cli::CommandLine line;
+    if (!cli::read_command_line(argc, argv, TOOL, line)) return cli::EXIT_USAGE;
+    if (!line.operands.empty())
+        return cli::usage_error(TOOL.name, "unknown argument '" + std::string(line.operands[0]) + "'");
+    const std::string_view* given = line.find("--out");
+    const std::string out = given ? std::string(*given) : "music/whitepine.xm";
 
     const XmModule song = compose_whitepine();
     const std::vector<uint8_t> bytes = xm_write(song);
     FILE* file = std::fopen(out.c_str(), "wb");
-    if (!file) {
-        std::fprintf(stderr, "compose_song: cannot write %s: %s\n", out.c_str(), std::strerror(errno));
-        return cli::EXIT_FAILED;
-    }
+    if (!file) return cli::failure(TOOL.name, "cannot write " + out + ": " + std::strerror(errno));
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0 || !written) {
-        std::fprintf(stderr, "compose_song: cannot write %s: %s\n", out.c_str(), std::strerror(errno));
-        return cli::EXIT_FAILED;
-    }
+    if (std::fclose(file) != 0 || !written)
+        return cli::failure(TOOL.name, "cannot write " + out + ": " + std::strerror(errno));
     std::printf("compose_song: wrote %s, %zu bytes: \"%s\", %u channels, %zu orders, %zu patterns, %zu instruments\n",
                 out.c_str(), bytes.size(), song.name.c_str(), unsigned{song.channels}, song.orders.size(),
                 song.patterns.size(), song.instruments.size());

@@ -13,29 +13,32 @@
 #include "platform/platform.h"
 #include "platform/terminal.h"
 #include "tools/cli/cli.h"
+#include "tools/cli/input_file.h"
+#include "tools/cli/options.h"
 #include "tools/xmplay/song_map.h"
 
 namespace {
 
-constexpr const char* USAGE = "usage: xmplay [--once] SONG\n";
-
 constexpr const char* HELP =
+    "usage: xmplay [--once] SONG\n"
     "Plays an XM module through the sound device with the demo's player, looping as the demo does.\n"
     "\n"
     "  SONG       an XM file, or @ID for raw-data resource ID of this program\n"
-    "             (@%d is the demo's song)\n"
+    "             (@100 is the demo's song)\n"
     "  --once     play the song once through and exit\n"
     "  -h, --help show this text\n"
     "  --version  show the version\n"
     "\n"
     "Shows the song's title, channels, orders and length, then the order (\"order 7 of 15\"),\n"
     "the row, the song's position as a clock, the volume and a level meter per side.\n"
-    "Keys (standard input must be a terminal): space pauses or resumes, + and - change\n"
-    "the volume (0 to 25), left and right jump to the previous or next order (each quick\n"
-    "press counts), l switches looping off (the song ends where it would start again) and on,\n"
-    "q quits.\n"
+    "Keys: space pauses or resumes, + and - change the volume (0 to 25), left and right\n"
+    "jump to the previous or next order (each quick press counts), l switches looping off\n"
+    "(the song ends where it would start again) and on, q quits. When standard input is\n"
+    "not a terminal, no keys are read and the song plays until it ends or Ctrl-C.\n"
     "Without a sound device, xmrender writes the song to a WAV file instead.\n"
     "Exit status: 0 done, 1 the song cannot be played, 2 wrong usage.\n";
+
+const cli::Tool TOOL = {"xmplay", HELP, {{"--once", false}}};
 
 constexpr unsigned REFRESH_MS = 200;
 constexpr int METER_WIDTH = 32;
@@ -119,7 +122,7 @@ void print_header(const char* song, std::uint32_t flags, bool keys) {
                     lineEnds ? "\n" : "");
     }
     std::printf(keys ? "space pause  +/- volume  left/right order  l loop on/off  q quit\n"
-                     : "keys need a terminal on standard input; q and Enter quits\n");
+                     : "no keys: standard input is not a terminal; Ctrl-C quits\n");
 }
 
 // Set when the terminal changes size: the screen is then drawn afresh.
@@ -142,6 +145,9 @@ bool start(const char* song, std::uint32_t flags) {
             return false;
         }
         resource = static_cast<int>(id);
+    } else if (const std::string reason = cli::unreadable_reason(song); !reason.empty()) {
+        std::fprintf(stderr, "xmplay: %s: %s\n", song, reason.c_str());
+        return false;
     }
     songMap = map_song(song, resource);
     device = resource != 0 ? music::player_play(resource, 0, flags)
@@ -195,37 +201,13 @@ void steer(platform::Key key, Status& status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* song = nullptr;
-    std::uint32_t flags = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (cli::is_help(arg)) {
-            std::fputs(USAGE, stdout);
-            std::printf(HELP, music::SONG_RESOURCE_ID);
-            return cli::EXIT_DONE;
-        }
-        if (cli::is_version(arg)) {
-            cli::print_version("xmplay");
-            return cli::EXIT_DONE;
-        }
-        if (arg == "--once") {
-            flags |= music::PLAY_NO_LOOP;
-            continue;
-        }
-        if (arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "xmplay: unknown option '%s'\n%s", argv[i], USAGE);
-            return cli::EXIT_USAGE;
-        }
-        if (song != nullptr) {
-            std::fprintf(stderr, "xmplay: plays one song; '%s' is a second one\n%s", argv[i], USAGE);
-            return cli::EXIT_USAGE;
-        }
-        song = argv[i];
-    }
-    if (song == nullptr) {
-        std::fprintf(stderr, "xmplay: needs a song to play\n%s", USAGE);
-        return cli::EXIT_USAGE;
-    }
+    cli::CommandLine line;
+    if (!cli::read_command_line(argc, argv, TOOL, line)) return cli::EXIT_USAGE;
+    if (line.operands.empty()) return cli::usage_error(TOOL.name, "needs a song to play");
+    if (line.operands.size() > 1)
+        return cli::usage_error(TOOL.name, "plays one song; '" + std::string(line.operands[1]) + "' is a second one");
+    const char* song = line.operands[0].data();
+    const std::uint32_t flags = line.has("--once") ? music::PLAY_NO_LOOP : 0;
     if (!start(song, flags)) return cli::EXIT_FAILED;
 
     const bool inPlace = platform::outputIsTerminal();
@@ -261,5 +243,5 @@ int main(int argc, char** argv) {
     }
     platform::endKeyInput();
     music::player_stop();
-    return 0;
+    return cli::EXIT_DONE;
 }

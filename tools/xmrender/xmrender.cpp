@@ -1,11 +1,7 @@
 // xmrender: plays an XM module offline through the player's own block fill
 // and writes exactly the blocks it produced to a WAV file.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,15 +15,18 @@
 #include "music/master_volume.h"
 #include "music/module_player.h"
 #include "music/source.h"
+#include "platform/stop_request.h"
 #include "tools/cli/cli.h"
+#include "tools/cli/input_file.h"
+#include "tools/cli/options.h"
+#include "tools/cli/progress.h"
 #include "tools/xmrender/pass_counter.h"
 #include "tools/xmrender/wav.h"
 
 namespace {
 
-constexpr const char* USAGE = "usage: xmrender [--loops N | --seconds S] [--volume L] [--max-seconds M] SONG OUT.wav\n";
-
 constexpr const char* HELP =
+    "usage: xmrender [--loops N | --seconds S] [--volume L] [--max-seconds M] SONG OUT.wav\n"
     "Renders an XM module to a WAV file (16-bit stereo PCM, 48000 Hz) with the player's own mixing.\n"
     "\n"
     "  SONG            an XM file, or @ID for raw-data resource ID of this program (@100: the demo's song)\n"
@@ -41,14 +40,18 @@ constexpr const char* HELP =
     "  -h, --help      show this text\n"
     "  --version       show the version\n"
     "\n"
+    "Options take their value as --name VALUE or --name=VALUE; -- ends the options.\n"
     "A render longer than a WAV header can count (4 GiB, about 6 h 12 min) is written as RF64.\n"
-    "Ctrl-C stops the render and leaves a valid file with what was rendered.\n"
+    "Ctrl-C stops the render and leaves a valid file with what was rendered; a second Ctrl-C\n"
+    "ends it at once.\n"
     "Prints one summary line (on standard error when the WAV goes to standard output).\n"
     "Exit status: 0 done, 1 failure (unreadable or refused song, write error, interrupted), 2 wrong usage.\n";
 
+const cli::Tool TOOL = {
+    "xmrender", HELP, {{"--loops", true}, {"--seconds", true}, {"--volume", true}, {"--max-seconds", true}}};
+
 struct Options {
     long loops = 0;
-    bool loopsGiven = false;
     double seconds = -1;
     long volume = 25;
     double maxSeconds = 3600;
@@ -56,78 +59,50 @@ struct Options {
     const char* out = nullptr;
 };
 
-bool parse_number(const char* text, double lowest, double highest, double& value) {
+// The option's value as a number from `lowest` to `highest`; false, said on stderr, when it is not.
+bool read_number(const cli::Given& given, double lowest, double highest, double& value) {
+    const std::string text(given.value);
     char* end = nullptr;
-    value = std::strtod(text, &end);
-    return end != text && *end == '\0' && value >= lowest && value <= highest;
+    value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() && *end == '\0' && value >= lowest && value <= highest) return true;
+    char range[64];
+    std::snprintf(range, sizeof range, "a number from %.15g to %.15g", lowest, highest);
+    cli::usage_error(TOOL.name, std::string(given.name) + " wants " + range + ", not '" + text + "'");
+    return false;
 }
 
 // 0 when the options are usable, else the exit code.
 int parse(int argc, char** argv, Options& options) {
-    std::vector<const char*> positional;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (cli::is_help(arg)) {
-            std::fputs(USAGE, stdout);
-            std::fputs(HELP, stdout);
-            std::exit(cli::EXIT_DONE);
-        }
-        if (cli::is_version(arg)) {
-            cli::print_version("xmrender");
-            std::exit(cli::EXIT_DONE);
-        }
+    cli::CommandLine line;
+    if (!cli::read_command_line(argc, argv, TOOL, line)) return cli::EXIT_USAGE;
+    for (const cli::Given& given : line.options) {
         double value = 0;
-        auto number = [&](double lowest, double highest) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "xmrender: %s needs a value\n", arg.c_str());
-                return false;
-            }
-            if (!parse_number(argv[++i], lowest, highest, value)) {
-                std::fprintf(stderr, "xmrender: %s wants a number from %.15g to %.15g, not '%s'\n", arg.c_str(), lowest,
-                             highest, argv[i]);
-                return false;
-            }
-            return true;
-        };
-        if (arg == "--loops") {
-            if (!number(0, 1000000)) return 2;
+        if (given.name == "--loops") {
+            if (!read_number(given, 0, 1000000, value)) return cli::EXIT_USAGE;
             options.loops = static_cast<long>(value);
-            options.loopsGiven = true;
-        } else if (arg == "--seconds") {
-            if (!number(0, 1e7)) return 2;
-            if (value <= 0) {
-                std::fprintf(stderr, "xmrender: --seconds wants a number above 0, not '%s'\n", argv[i]);
-                return 2;
-            }
+        } else if (given.name == "--seconds") {
+            if (!read_number(given, 0, 1e7, value)) return cli::EXIT_USAGE;
+            if (value <= 0)
+                return cli::usage_error(TOOL.name,
+                                        "--seconds wants a number above 0, not '" + std::string(given.value) + "'");
             options.seconds = value;
-        } else if (arg == "--volume") {
-            if (!number(0, 25)) return 2;
+        } else if (given.name == "--volume") {
+            if (!read_number(given, 0, 25, value)) return cli::EXIT_USAGE;
             options.volume = static_cast<long>(value);
-        } else if (arg == "--max-seconds") {
-            if (!number(0, 1e7)) return 2;
-            options.maxSeconds = value;
-        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-            std::fprintf(stderr, "xmrender: unknown option '%s'\n%s", arg.c_str(), USAGE);
-            return 2;
-        } else {
-            positional.push_back(argv[i]);
+        } else if (!read_number(given, 0, 1e7, options.maxSeconds)) {
+            return cli::EXIT_USAGE;
         }
     }
-    if (options.loopsGiven && options.seconds >= 0) {
-        std::fprintf(stderr, "xmrender: --loops and --seconds exclude each other\n%s", USAGE);
-        return 2;
-    }
-    if (positional.size() != 2) {
-        std::fprintf(stderr, "xmrender: wants a song and an output file, got %zu names\n%s", positional.size(), USAGE);
-        return 2;
-    }
-    options.song = positional[0];
-    options.out = positional[1];
+    if (line.has("--loops") && line.has("--seconds"))
+        return cli::usage_error(TOOL.name, "--loops and --seconds exclude each other");
+    if (line.operands.size() != 2)
+        return cli::usage_error(
+            TOOL.name, "wants a song and an output file, got " + std::to_string(line.operands.size()) + " names");
+    options.song = line.operands[0].data();
+    options.out = line.operands[1].data();
     std::error_code error;
-    if (std::strcmp(options.out, "-") != 0 && std::filesystem::equivalent(options.song, options.out, error)) {
-        std::fprintf(stderr, "xmrender: will not write over the song being read: %s\n", options.out);
-        return 2;
-    }
+    if (std::strcmp(options.out, "-") != 0 && std::filesystem::equivalent(options.song, options.out, error))
+        return cli::usage_error(TOOL.name, std::string("will not write over the song being read: ") + options.out);
     return 0;
 }
 
@@ -158,24 +133,6 @@ std::uint64_t bytes_missing(const music::ModulePlayer& player, const char* song)
     }
     const auto reached = static_cast<std::uint64_t>(std::max(player.readPosition, 0));
     return reached > size ? reached - size : 0;
-}
-
-// Set by Ctrl-C (or a polite kill): the render stops after its current block and the file is finished.
-volatile std::sig_atomic_t interrupted = 0;
-
-void on_interrupt(int) { interrupted = 1; }
-
-// "[#####     ]  42%  12.3 s rendered, 17 s left" on one terminal line.
-void show_progress(double fraction, double seconds, double wallSeconds) {
-    constexpr int WIDTH = 30;
-    fraction = std::clamp(fraction, 0.0, 1.0);
-    const int filled = static_cast<int>(fraction * WIDTH);
-    std::fprintf(stderr, "\r[%-*.*s] %3d%%  %.1f s rendered", WIDTH, filled, "##############################",
-                 static_cast<int>(fraction * 100), seconds);
-    if (fraction > 0 && fraction < 1)
-        std::fprintf(stderr, ", %.0f s left\033[K", wallSeconds * (1 - fraction) / fraction);
-    else
-        std::fputs("\033[K", stderr);
 }
 
 // The song's title without the blanks that pad it to 20 characters.
@@ -209,6 +166,9 @@ int main(int argc, char** argv) {
     Options options;
     if (int status = parse(argc, argv, options)) return status;
 
+    if (options.song[0] != '@')
+        if (const std::string reason = cli::unreadable_reason(options.song); !reason.empty())
+            return cli::failure(TOOL.name, std::string(options.song) + ": " + reason);
     auto player = std::make_unique<music::ModulePlayer>();
     if (!choose_source(*player, options.song)) {
         std::fprintf(stderr, "xmrender: %s: not a resource id (@0..@65535)\n", options.song);
@@ -243,7 +203,6 @@ int main(int argc, char** argv) {
                      options.maxSeconds, options.maxSeconds);
     const std::uint64_t wanted =
         timed ? std::min(static_cast<std::uint64_t>(options.seconds * rate + 0.5), maxFrames) : maxFrames;
-    const bool tty = isatty(2);
     const bool toStdout = std::strcmp(options.out, "-") == 0;
 
     WavFile wav;
@@ -252,40 +211,35 @@ int main(int argc, char** argv) {
         platform::heapDestroy(player->heap);
         return cli::EXIT_FAILED;
     }
-    std::signal(SIGINT, on_interrupt);
-    std::signal(SIGTERM, on_interrupt);
+    platform::catchStopRequests();
 
     // About one and a half seconds of sound between header updates and progress lines.
     constexpr unsigned BLOCKS_PER_UPDATE = 64;
     std::uint64_t frames = 0;
-    const auto start = std::chrono::steady_clock::now();
-    auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    cli::ProgressLine progress(TOOL.name);
     auto fraction = [&] {
         if (timed) return static_cast<double>(frames) / static_cast<double>(std::max<std::uint64_t>(wanted, 1));
         const double passes = static_cast<double>(options.loops - counter.passesLeft) +
                               static_cast<double>(player->order) / std::max(1, int{player->song.length});
         return passes / static_cast<double>(options.loops + 1);
     };
-    for (unsigned blocks = 1; frames < wanted && !interrupted && music::fill_block(*player); ++blocks) {
+    for (unsigned blocks = 1; frames < wanted && !platform::stopRequested() && music::fill_block(*player); ++blocks) {
         const std::uint32_t block = (player->fillBlock + music::BLOCK_COUNT - 1) % music::BLOCK_COUNT;
         const std::int16_t* out = player->output + block * music::BLOCK_FRAMES * 2;
         const std::uint64_t take = std::min<std::uint64_t>(music::BLOCK_FRAMES, wanted - frames);
         if (!wav_append(wav, out, take)) break;
         frames += take;
-        if (blocks % BLOCKS_PER_UPDATE == 0) {
-            wav_sync(wav);
-            if (tty) show_progress(fraction(), static_cast<double>(frames) / rate, wall());
-        }
+        if (blocks % BLOCKS_PER_UPDATE == 0) wav_sync(wav);
+        progress.update(fraction(), [&] {
+            char words[64];
+            std::snprintf(words, sizeof words, "%.1f s rendered", static_cast<double>(frames) / rate);
+            return std::string(words);
+        });
     }
-    const double wallSeconds = wall();
-    const bool stoppedByUser = interrupted != 0;
+    const double wallSeconds = progress.elapsed();
+    progress.clear();
+    const bool stoppedByUser = platform::stopRequested();
     const bool capped = frames >= maxFrames && !counter.ended && !player->songEnded;
-    if (tty && !stoppedByUser && wav.error.empty()) {
-        show_progress(1.0, static_cast<double>(frames) / rate, wallSeconds);
-        std::fputc('\n', stderr);
-    } else if (tty) {
-        std::fputs("\r\033[K", stderr);
-    }
     platform::heapDestroy(player->heap);
 
     if (!wav_finish(wav)) {
