@@ -2,7 +2,8 @@
 # What every tool shares: -h and --help (with the exit codes listed), --version
 # with the project's one version number, an unknown option (also as
 # --name=value) refused with exit 2 and a first line "TOOL: ..." that echoes
-# it, and "--" ending the options.
+# it, "--" ending the options, and standard output on a full disk an exit 1
+# with the reason.
 # Usage: every_tool_test.sh VERSION TOOL-PATH...
 set -uo pipefail
 version=$1
@@ -29,6 +30,12 @@ for program in "$@"; do
   out=$(cd "${TMPDIR:-/tmp}" && "$program" -- --help 2>/dev/null </dev/null)
   [ "$?" != 0 ] || complain "$tool -- --help exited 0"
   grep -q "^usage:" <<<"$out" && complain "$tool -- --help printed its help"
+  # Standard output is checked at exit: a full disk is a failure with its reason.
+  said=$("$program" --help 2>&1 >/dev/full)
+  code=$?
+  [ "$code" = 1 ] || complain "$tool --help >/dev/full exited $code, not 1"
+  [ "$said" = "$tool: cannot write standard output: No space left on device" ] ||
+    complain "$tool --help >/dev/full said '$said'"
 done
 [ "$failed" = 0 ] && echo "every_tool_test: $# tools share the conventions"
 exit "$failed"

@@ -1,10 +1,10 @@
 // compose_song: writes the demo's song, "Whitepine Nocturne", as an XM module.
 #include "tools/cli/cli.h"
+#include "tools/cli/file_checks.h"
 #include "tools/cli/options.h"
 #include "tools/compose_song/score.h"
 #include "tools/xm_writer/xm_writer.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,6 +26,7 @@ const cli::Tool TOOL = {"compose_song", HELP, {{"--out", true}}};
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::check_stdout_at_exit(TOOL.name);
     cli::CommandLine line;
     if (!cli::read_command_line(argc, argv, TOOL, line)) return cli::EXIT_USAGE;
     if (!line.operands.empty())
@@ -35,11 +36,8 @@ int main(int argc, char** argv) {
 
     const XmModule song = compose_whitepine();
     const std::vector<uint8_t> bytes = xm_write(song);
-    FILE* file = std::fopen(out.c_str(), "wb");
-    if (!file) return cli::failure(TOOL.name, "cannot write " + out + ": " + std::strerror(errno));
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0 || !written)
-        return cli::failure(TOOL.name, "cannot write " + out + ": " + std::strerror(errno));
+    if (std::string reason; !cli::write_whole_file(out, bytes, reason))
+        return cli::failure(TOOL.name, "cannot write " + out + ": " + reason);
     std::printf("compose_song: wrote %s, %zu bytes: \"%s\", %u channels, %zu orders, %zu patterns, %zu instruments\n",
                 out.c_str(), bytes.size(), song.name.c_str(), unsigned{song.channels}, song.orders.size(),
                 song.patterns.size(), song.instruments.size());

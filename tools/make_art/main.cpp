@@ -2,15 +2,15 @@
 #include "image/asset_paths.h"
 #include "text/glyph_map.h"
 #include "tools/cli/cli.h"
+#include "tools/cli/file_checks.h"
 #include "tools/cli/options.h"
+#include "tools/make_art/icons.h"
 #include "tools/make_art/lettering.h"
 #include "tools/make_art/pictures.h"
 #include "tools/png_writer/png_writer.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -24,15 +24,18 @@ namespace {
 
 constexpr const char* HELP =
     "usage: make_art [--out DIR] [--fonts DIR]\n"
+    "       make_art --icons DIR\n"
     "Draws the demo's 200 pictures and writes them as 8-bit RGBA PNG files.\n"
     "  --out DIR    where to write them (default RC); subdirectories are created\n"
+    "  --icons DIR  write the desktop icon instead, as DIR/hicolor/SIZExSIZE/apps/whitepine.png\n"
+    "               (48, 64, 128 and 256) and DIR/hicolor/scalable/apps/whitepine.svg\n"
     "  --fonts DIR  where the DejaVu fonts are (default /usr/share/fonts/truetype/dejavu)\n"
     "  -h, --help   show this text\n"
     "  --version    show the version\n"
     "Options take their value as --name VALUE or --name=VALUE.\n"
     "Exit status: 0 done, 1 a font or a file failed, 2 wrong usage.\n";
 
-const cli::Tool TOOL = {"make_art", HELP, {{"--out", true}, {"--fonts", true}}};
+const cli::Tool TOOL = {"make_art", HELP, {{"--out", true}, {"--icons", true}, {"--fonts", true}}};
 
 using make_art::Canvas;
 using make_art::Lettering;
@@ -102,13 +105,6 @@ std::unique_ptr<Canvas> draw(std::size_t entry, const Lettering& fonts) {
     throw std::runtime_error("no painter for " + assets::texturePaths()[entry]);
 }
 
-bool write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && written;
-}
-
 int run(const std::filesystem::path& out, const std::string& fontDirectory) {
     const Lettering fonts(fontDirectory);
     std::set<std::string_view> written;
@@ -124,9 +120,12 @@ int run(const std::filesystem::path& out, const std::string& fontDirectory) {
         }
         const std::unique_ptr<Canvas> canvas = draw(entry, fonts);
         // 8-bit RGBA (colour type 6), not interlaced, each row's filter chosen by the writer, best compression.
-        if (!write_file(file, pngwrite::encode_png(canvas->rgba(), static_cast<std::uint32_t>(canvas->width()),
-                                                   static_cast<std::uint32_t>(canvas->height()), 8, 6, -1, 9))) {
-            return cli::failure(TOOL.name, "cannot write " + file.string() + ": " + std::strerror(errno));
+        std::string reason;
+        if (!cli::write_whole_file(file.string(),
+                                   pngwrite::encode_png(canvas->rgba(), static_cast<std::uint32_t>(canvas->width()),
+                                                        static_cast<std::uint32_t>(canvas->height()), 8, 6, -1, 9),
+                                   reason)) {
+            return cli::failure(TOOL.name, "cannot write " + file.string() + ": " + reason);
         }
     }
     std::printf("make_art: wrote %zu pictures to %s\n", written.size(), out.c_str());
@@ -136,10 +135,15 @@ int run(const std::filesystem::path& out, const std::string& fontDirectory) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::check_stdout_at_exit(TOOL.name);
     cli::CommandLine line;
     if (!cli::read_command_line(argc, argv, TOOL, line)) return cli::EXIT_USAGE;
     if (!line.operands.empty())
         return cli::usage_error(TOOL.name, "unexpected argument '" + std::string(line.operands[0]) + "'");
+    if (const std::string_view* icons = line.find("--icons")) {
+        const std::string failure = make_art::write_icons(std::filesystem::path(*icons));
+        return failure.empty() ? cli::EXIT_DONE : cli::failure(TOOL.name, failure);
+    }
     const std::string_view* out = line.find("--out");
     const std::string_view* fonts = line.find("--fonts");
     try {

@@ -13,6 +13,7 @@
 
 #include "image/png_image.h"
 #include "tools/cli/cli.h"
+#include "tools/cli/file_checks.h"
 #include "tools/cli/options.h"
 #include "tools/pngdecode/decode_row.h"
 
@@ -58,6 +59,7 @@ std::string best_microseconds(const std::string& path, long repeat) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::check_stdout_at_exit(TOOL.name);
     cli::CommandLine line;
     if (!cli::read_command_line(argc, argv, TOOL, line)) return cli::EXIT_USAGE;
     long repeat = 0;

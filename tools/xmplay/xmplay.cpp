@@ -13,7 +13,7 @@
 #include "platform/platform.h"
 #include "platform/terminal.h"
 #include "tools/cli/cli.h"
-#include "tools/cli/input_file.h"
+#include "tools/cli/file_checks.h"
 #include "tools/cli/options.h"
 #include "tools/xmplay/song_map.h"
 
@@ -66,7 +66,7 @@ struct Status {
     std::uint32_t volume = TOP_VOLUME;
     bool paused = false;
     bool loop = true;     // l switches it: when off, the song ends where it would start again
-    bool once = false;    // --once: the player itself ends the song, and l changes nothing
+    bool once = false;    // --once: the player itself ends the song (never the clock), and l changes nothing
     int jumpTarget = -1;  // the order the last jump asked for
     std::chrono::steady_clock::time_point jumpedAt;
     std::uint32_t lastMs = 0;  // the song clock when last looked at
@@ -107,7 +107,7 @@ bool wrapped(Status& status) {
     if (!position_ms(songMap, music::player_get_position(), ms)) return false;
     const bool back = ms < status.lastMs && std::chrono::steady_clock::now() - status.jumpedAt >= JUMP_MEMORY;
     status.lastMs = ms;
-    return !status.loop && back;
+    return !status.loop && !status.once && back;
 }
 
 // The song, its instruments and the keys, above the status lines.
@@ -145,6 +145,9 @@ bool start(const char* song, std::uint32_t flags) {
             return false;
         }
         resource = static_cast<int>(id);
+    } else if (const char* problem = cli::input_kind_problem(cli::input_kind(song))) {
+        std::fprintf(stderr, "xmplay: %s: %s\n", song, problem);
+        return false;
     } else if (const std::string reason = cli::unreadable_reason(song); !reason.empty()) {
         std::fprintf(stderr, "xmplay: %s: %s\n", song, reason.c_str());
         return false;
@@ -201,6 +204,7 @@ void steer(platform::Key key, Status& status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::check_stdout_at_exit(TOOL.name);
     cli::CommandLine line;
     if (!cli::read_command_line(argc, argv, TOOL, line)) return cli::EXIT_USAGE;
     if (line.operands.empty()) return cli::usage_error(TOOL.name, "needs a song to play");

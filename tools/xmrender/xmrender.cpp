@@ -17,7 +17,7 @@
 #include "music/source.h"
 #include "platform/stop_request.h"
 #include "tools/cli/cli.h"
-#include "tools/cli/input_file.h"
+#include "tools/cli/file_checks.h"
 #include "tools/cli/options.h"
 #include "tools/cli/progress.h"
 #include "tools/xmrender/pass_counter.h"
@@ -100,9 +100,12 @@ int parse(int argc, char** argv, Options& options) {
             TOOL.name, "wants a song and an output file, got " + std::to_string(line.operands.size()) + " names");
     options.song = line.operands[0].data();
     options.out = line.operands[1].data();
+    // Standard output too may be the song, opened by the shell (1<>song.xm).
     std::error_code error;
-    if (std::strcmp(options.out, "-") != 0 && std::filesystem::equivalent(options.song, options.out, error))
-        return cli::usage_error(TOOL.name, std::string("will not write over the song being read: ") + options.out);
+    const bool toStdout = std::strcmp(options.out, "-") == 0;
+    if (std::filesystem::equivalent(options.song, toStdout ? "/dev/stdout" : options.out, error))
+        return cli::usage_error(TOOL.name, std::string("will not write over the song being read: ") +
+                                               (toStdout ? "- (standard output)" : options.out));
     return 0;
 }
 
@@ -163,12 +166,16 @@ std::string how_it_ended(const PassCounter& counter, long loops, bool timed, boo
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::check_stdout_at_exit(TOOL.name);
     Options options;
     if (int status = parse(argc, argv, options)) return status;
 
-    if (options.song[0] != '@')
+    if (options.song[0] != '@') {
+        if (const char* problem = cli::input_kind_problem(cli::input_kind(options.song)))
+            return cli::failure(TOOL.name, std::string(options.song) + ": " + problem);
         if (const std::string reason = cli::unreadable_reason(options.song); !reason.empty())
             return cli::failure(TOOL.name, std::string(options.song) + ": " + reason);
+    }
     auto player = std::make_unique<music::ModulePlayer>();
     if (!choose_source(*player, options.song)) {
         std::fprintf(stderr, "xmrender: %s: not a resource id (@0..@65535)\n", options.song);
@@ -244,6 +251,7 @@ int main(int argc, char** argv) {
 
     if (!wav_finish(wav)) {
         std::fprintf(stderr, "xmrender: cannot write %s: %s\n", options.out, wav.error.c_str());
+        if (toStdout) std::clearerr(stdout);  // said here, with its reason: not again at exit
         return cli::EXIT_FAILED;
     }
 
