@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/music/song_fixture.h"
+#include "tests/music/test_modules.h"
 #include "tools/xmplay/song_map.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <iterator>
 #include <string>
 
-#include "music/module_player.h"
-#include "tests/music/song_fixture.h"
+#include "music/engine.h"
+#include "tests/music/test_modules.h"
 
 namespace {
 

@@ -29,7 +29,7 @@ bool Renderer::loadPictures() {
 }
 
 void Renderer::draw() {
-    drawFrame(scene_, loop_);
+    drawFrame(scene_, loop_, platform::drawingSquare(window_));
     checkPictures();
 }
 
@@ -43,7 +43,7 @@ void Renderer::checkPictures() {
 void Renderer::drawUnseen() {
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 0, 0);
-    drawFrame(scene_, loop_);
+    drawFrame(scene_, loop_, platform::drawingSquare(window_));
     glDisable(GL_SCISSOR_TEST);
     checkPictures();
 }

@@ -130,9 +130,6 @@ volatile std::sig_atomic_t resized = 0;
 
 void on_resize(int) { resized = 1; }
 
-// The player's device handle while a song plays; it turns null when a song played once ends.
-platform::PcmOutput* const* device = nullptr;
-
 // Starts the song; on failure says why on stderr and returns false.
 bool start(const char* song, std::uint32_t flags) {
     int resource = 0;
@@ -153,9 +150,9 @@ bool start(const char* song, std::uint32_t flags) {
         return false;
     }
     songMap = map_song(song, resource);
-    device = resource != 0 ? music::player_play(resource, 0, flags)
-                           : music::player_play(song, 0, flags | music::PLAY_FROM_FILE);
-    if (device) return true;
+    const bool started = resource != 0 ? music::player_play(resource, 0, flags) != nullptr
+                                       : music::player_play(song, 0, flags | music::PLAY_FROM_FILE) != nullptr;
+    if (started) return true;
     const music::PlayError& error = music::player_last_error();
     if (error.code == music::PlayErrorCode::NO_SOUND_DEVICE)
         std::fprintf(stderr, "xmplay: %s; xmrender %s OUT.wav writes the song to a WAV file instead\n", error.text,
@@ -224,7 +221,7 @@ int main(int argc, char** argv) {
     status.loop = !status.once;
     unsigned sinceShown = 0;
     for (;;) {
-        if (*device == nullptr || wrapped(status)) {
+        if (music::player_song_ended() || wrapped(status)) {
             std::printf("the song ended\n");
             break;
         }
