@@ -23,8 +23,8 @@ int runDemo() {
 
     bool picturesChecked = false;
     SoundDeviceWatch soundWatch;
-    const int exitCode = runFrameLoop(opened.window, [&] {
-        drawFrame(scene, loop);
+    const int exitCode = runFrameLoop(opened.window, [&](const platform::DrawingSquare& square) {
+        drawFrame(scene, loop, square);
         watchSoundDevice(soundWatch);
         if (picturesChecked) return;
         // The demo runs on with whatever the pictures hold, but says once what is missing.
