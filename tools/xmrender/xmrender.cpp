@@ -22,10 +22,12 @@
 
 namespace {
 
-constexpr const char* USAGE = "usage: xmrender [--loops N | --seconds S] [--volume L] [--max-seconds M] SONG OUT.wav\n";
+constexpr const char* USAGE =
+    "usage: xmrender [--loops N | --seconds S] [--volume L] [--rate HZ] [--max-seconds M] SONG OUT.wav\n";
 
 constexpr const char* HELP =
-    "Renders an XM module to a WAV file (16-bit stereo PCM, 48000 Hz) with the player's own mixing.\n"
+    "Renders an XM module to a WAV file (16-bit stereo PCM, 48000 Hz unless --rate says) with the player's own\n"
+    "mixing.\n"
     "\n"
     "  SONG            an XM file, or @ID for raw-data resource ID of this program (@100: the demo's song)\n"
     "  OUT.wav         the WAV file to write, never the song itself; - writes to standard output\n"
@@ -34,6 +36,8 @@ constexpr const char* HELP =
     "                  a return to the restart position or to a row already played ends a pass\n"
     "  --seconds S     render exactly S seconds, S above 0 up to 10000000, looping as the demo does\n"
     "  --volume L      master volume level from 0 to 25 (default 25, unity)\n"
+    "  --rate HZ       frames per second, a whole number from 8000 to 192000 (default 48000); every rate\n"
+    "                  gives the song the same length and pitch\n"
     "  --max-seconds M stop any render after M seconds, M from 0 to 10000000 (default 3600)\n"
     "  -h, --help      show this text\n"
     "  --version       show the version\n"
@@ -48,6 +52,7 @@ struct Options {
     bool loopsGiven = false;
     double seconds = -1;
     long volume = 25;
+    std::uint32_t rate = music::DEFAULT_RATE;
     double maxSeconds = 3600;
     const char* song = nullptr;
     const char* out = nullptr;
@@ -100,6 +105,13 @@ int parse(int argc, char** argv, Options& options) {
         } else if (arg == "--volume") {
             if (!number(0, 25)) return 2;
             options.volume = static_cast<long>(value);
+        } else if (arg == "--rate") {
+            if (!number(music::LOWEST_RATE, music::HIGHEST_RATE)) return 2;
+            if (value != static_cast<double>(static_cast<std::uint32_t>(value))) {
+                std::fprintf(stderr, "xmrender: --rate wants a whole number of frames per second, not '%s'\n", argv[i]);
+                return 2;
+            }
+            options.rate = static_cast<std::uint32_t>(value);
         } else if (arg == "--max-seconds") {
             if (!number(0, 1e7)) return 2;
             options.maxSeconds = value;
@@ -209,6 +221,7 @@ int main(int argc, char** argv) {
     }
     music::EngineOptions engineOptions;
     engineOptions.volume = static_cast<std::uint32_t>(options.volume);
+    engineOptions.rate = options.rate;
     music::Engine* engine = load(options.song, engineOptions);
     if (engine == nullptr) return cli::EXIT_FAILED;
     const music::SongFacts song = music::engine_song_facts(*engine);
@@ -232,7 +245,7 @@ int main(int argc, char** argv) {
     const bool toStdout = std::strcmp(options.out, "-") == 0;
 
     WavFile wav;
-    if (!wav_open(wav, options.out, wanted)) {
+    if (!wav_open(wav, options.out, wanted, options.rate)) {
         std::fprintf(stderr, "xmrender: cannot write %s: %s\n", options.out, wav.error.c_str());
         music::engine_destroy(engine);
         return cli::EXIT_FAILED;
@@ -252,13 +265,19 @@ int main(int argc, char** argv) {
         return passes / static_cast<double>(options.loops + 1);
     };
     // Whole blocks, as the live player fills them: a block the song ends
-    // inside is left out.
-    std::int16_t out[music::BLOCK_FRAMES * 2];
-    for (unsigned blocks = 1; frames < wanted && !interrupted &&
-                              music::engine_render(*engine, out, music::BLOCK_FRAMES) == music::BLOCK_FRAMES;
-         ++blocks) {
-        const std::uint64_t take = std::min<std::uint64_t>(music::BLOCK_FRAMES, wanted - frames);
-        if (!wav_append(wav, out, take)) break;
+    // inside is left out. At other rates than 48000 Hz the blocks last as
+    // long (their frames rounded, the fractions carried), so that the song
+    // keeps its length.
+    std::vector<std::int16_t> out(2 *
+                                  (std::uint64_t{music::BLOCK_FRAMES} * music::HIGHEST_RATE / music::DEFAULT_RATE + 1));
+    std::uint64_t rendered = 0;
+    for (std::uint64_t blocks = 1; frames < wanted && !interrupted; ++blocks) {
+        const auto size =
+            static_cast<std::uint32_t>(blocks * music::BLOCK_FRAMES * options.rate / music::DEFAULT_RATE - rendered);
+        if (music::engine_render(*engine, out.data(), size) < size) break;
+        rendered += size;
+        const std::uint64_t take = std::min<std::uint64_t>(size, wanted - frames);
+        if (!wav_append(wav, out.data(), take)) break;
         frames += take;
         if (blocks % BLOCKS_PER_UPDATE == 0) {
             wav_sync(wav);
