@@ -65,11 +65,10 @@ constexpr std::chrono::milliseconds JUMP_MEMORY{600};
 struct Status {
     std::uint32_t volume = TOP_VOLUME;
     bool paused = false;
-    bool loop = true;     // l switches it: when off, the song ends where it would start again
-    bool once = false;    // --once: the player itself ends the song (never the clock), and l changes nothing
+    bool loop = true;     // l switches it: when off, the player ends the song where the order list starts again
+    bool once = false;    // --once: the player ends the song at the order list's end, and l changes nothing
     int jumpTarget = -1;  // the order the last jump asked for
     std::chrono::steady_clock::time_point jumpedAt;
-    std::uint32_t lastMs = 0;  // the song clock when last looked at
 };
 
 SongMap songMap;
@@ -82,14 +81,17 @@ std::string clock(std::uint32_t ms) {
 
 void show(const Status& status, bool inPlace) {
     const std::uint32_t position = music::player_get_position();
-    const std::uint32_t levels = music::player_get_levels();
+    // Without a sound device the song stands still and nothing is heard.
+    const bool noDevice = music::player_device_lost();
+    const std::uint32_t levels = noDevice ? 0 : music::player_get_levels();
     // The clock is the song's position, not the time since the start: a jump back moves it back.
     std::uint32_t ms = 0;
     const std::string at = position_ms(songMap, position, ms) ? clock(ms) : "-:--.-";
     char line[200];
-    std::snprintf(line, sizeof line, "order %u of %u  row %3u   %s of %s   volume %2u/%u   loop %s%s", position >> 16,
+    std::snprintf(line, sizeof line, "order %u of %u  row %3u   %s of %s   volume %2u/%u   loop %s%s%s", position >> 16,
                   songMap.orders, position & 0xFFFF, at.c_str(), clock(songMap.lengthMs).c_str(), status.volume,
-                  TOP_VOLUME, status.loop ? "on" : "off", status.paused ? "   paused" : "");
+                  TOP_VOLUME, status.loop ? "on" : "off", status.paused ? "   paused" : "",
+                  noDevice ? "   no sound device" : "");
     if (inPlace) {
         // Back to the first of the three status lines and over them.
         std::printf("\x1b[3A\r%s\x1b[K\nL %s\x1b[K\nR %s\x1b[K\n", line, meter(levels >> 16).c_str(),
@@ -98,16 +100,6 @@ void show(const Status& status, bool inPlace) {
         std::printf("%s\n", line);
     }
     std::fflush(stdout);
-}
-
-// With the loop switched off: true once the song clock has gone back without a jump asked for,
-// i.e. the song has started again from its restart position.
-bool wrapped(Status& status) {
-    std::uint32_t ms = 0;
-    if (!position_ms(songMap, music::player_get_position(), ms)) return false;
-    const bool back = ms < status.lastMs && std::chrono::steady_clock::now() - status.jumpedAt >= JUMP_MEMORY;
-    status.lastMs = ms;
-    return !status.loop && !status.once && back;
 }
 
 // The song, its instruments and the keys, above the status lines.
@@ -191,7 +183,10 @@ void steer(platform::Key key, Status& status) {
             break;
         case 'l':
         case 'L':
-            if (!status.once) status.loop = !status.loop;
+            if (!status.once) {
+                status.loop = !status.loop;
+                music::player_set_looping(status.loop);
+            }
             break;
         default:
             break;
@@ -221,7 +216,7 @@ int main(int argc, char** argv) {
     status.loop = !status.once;
     unsigned sinceShown = 0;
     for (;;) {
-        if (music::player_song_ended() || wrapped(status)) {
+        if (music::player_song_ended()) {
             std::printf("the song ended\n");
             break;
         }
