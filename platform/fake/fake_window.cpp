@@ -88,6 +88,8 @@ Message takeMessage(Window* window) {
     return {MessageKind::None, 0};
 }
 
+void setWindowIcon(Window*, const std::uint8_t*, int, int) {}
+
 void swapBuffers(Window*) {
     ++script.swaps;
     script.trace += '|';
