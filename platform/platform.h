@@ -93,6 +93,12 @@ PcmOutput* pcmOpen();
 bool pcmStart(PcmOutput* output, const void* buffer, std::uint32_t bytes);
 // Bytes played since pcmStart (keeps counting across loops, modulo 2^32).
 std::uint32_t pcmPosition(PcmOutput* output);
+// True once the device is gone: unplugged, its sound server ended, or its
+// play position stood still for PCM_STALL_MS while it played. It plays
+// nothing more; pcmClose it and pcmOpen the default device again, whose
+// position starts from 0.
+bool pcmLost(PcmOutput* output);
+inline constexpr unsigned PCM_STALL_MS = 2000;
 // Stops the sound, releases the buffer and closes the device.
 void pcmClose(PcmOutput* output);
 
@@ -115,6 +121,7 @@ struct File;
 File* fileOpen(const char* path);                                            // null when it cannot be opened
 void fileSeek(File* file, std::uint32_t offset);                             // absolute, from the start
 std::uint32_t fileRead(File* file, void* destination, std::uint32_t bytes);  // bytes read
+std::uint64_t fileSize(File* file);                                          // bytes the file holds
 void fileClose(File* file);
 
 // The folder that holds the running program's file; empty when it cannot be told.

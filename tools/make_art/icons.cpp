@@ -1,11 +1,11 @@
 #include "tools/make_art/icons.h"
 
+#include "tools/cli/file_checks.h"
 #include "tools/make_art/pictures.h"
 #include "tools/png_writer/png_writer.h"
 
 #include <cairo-svg.h>
 
-#include <cstdio>
 #include <system_error>
 #include <vector>
 
@@ -27,10 +27,8 @@ std::string write_png(const std::filesystem::path& file, int size) {
     paint_icon(canvas);
     const auto side = static_cast<std::uint32_t>(size);
     const std::vector<std::uint8_t> bytes = pngwrite::encode_png(canvas.rgba(), side, side, 8, 6, -1, 9);
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    if (!f) return "cannot write " + file.string();
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && written ? "" : "cannot write " + file.string();
+    std::string reason;
+    return cli::write_whole_file(file.string(), bytes, reason) ? "" : "cannot write " + file.string() + ": " + reason;
 }
 
 std::string write_svg(const std::filesystem::path& file) {

@@ -2,15 +2,14 @@
 #include "image/asset_paths.h"
 #include "text/glyph_map.h"
 #include "tools/cli/cli.h"
+#include "tools/cli/file_checks.h"
 #include "tools/make_art/icons.h"
 #include "tools/make_art/lettering.h"
 #include "tools/make_art/pictures.h"
 #include "tools/png_writer/png_writer.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -102,13 +101,6 @@ std::unique_ptr<Canvas> draw(std::size_t entry, const Lettering& fonts) {
     throw std::runtime_error("no painter for " + assets::texturePaths()[entry]);
 }
 
-bool write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && written;
-}
-
 int run(const std::filesystem::path& out, const std::string& fontDirectory) {
     const Lettering fonts(fontDirectory);
     std::set<std::string_view> written;
@@ -126,9 +118,12 @@ int run(const std::filesystem::path& out, const std::string& fontDirectory) {
         }
         const std::unique_ptr<Canvas> canvas = draw(entry, fonts);
         // 8-bit RGBA (colour type 6), not interlaced, each row's filter chosen by the writer, best compression.
-        if (!write_file(file, pngwrite::encode_png(canvas->rgba(), static_cast<std::uint32_t>(canvas->width()),
-                                                   static_cast<std::uint32_t>(canvas->height()), 8, 6, -1, 9))) {
-            std::fprintf(stderr, "make_art: cannot write %s: %s\n", file.c_str(), std::strerror(errno));
+        std::string reason;
+        if (!cli::write_whole_file(file.string(),
+                                   pngwrite::encode_png(canvas->rgba(), static_cast<std::uint32_t>(canvas->width()),
+                                                        static_cast<std::uint32_t>(canvas->height()), 8, 6, -1, 9),
+                                   reason)) {
+            std::fprintf(stderr, "make_art: cannot write %s: %s\n", file.c_str(), reason.c_str());
             return 1;
         }
     }
@@ -139,6 +134,7 @@ int run(const std::filesystem::path& out, const std::string& fontDirectory) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::check_stdout_at_exit("make_art");
     std::filesystem::path out = "RC";
     std::string fontDirectory = "/usr/share/fonts/truetype/dejavu";
     for (int i = 1; i < argc; ++i) {
