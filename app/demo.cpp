@@ -43,8 +43,8 @@ int runDemo() {
     showIcon(opened.window, scene.pictureFolder);
 
     bool picturesChecked = false;
-    const int exitCode = runFrameLoop(opened.window, [&] {
-        drawFrame(scene, loop);
+    const int exitCode = runFrameLoop(opened.window, [&](const platform::DrawingSquare& square) {
+        drawFrame(scene, loop, square);
         if (picturesChecked) return;
         // The demo runs on with whatever the pictures hold, but says once what is missing.
         picturesChecked = true;

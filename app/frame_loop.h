@@ -10,4 +10,5 @@ inline constexpr unsigned FRAME_SLEEP_MS = 10;
 
 // Runs until the quit message is taken and returns the exit code it carries.
 // While messages are waiting no frame is drawn, and none after the quit.
-int runFrameLoop(platform::Window* window, const std::function<void()>& drawOneFrame);
+// Each frame is drawn into the square the window gives at that moment.
+int runFrameLoop(platform::Window* window, const std::function<void(const platform::DrawingSquare&)>& drawOneFrame);

@@ -58,9 +58,29 @@ struct OpenResult {
 OpenResult openWindow(const char* title, int width, int height);
 
 // Takes at most one message from the queue and dispatches it. Escape and
-// closing the window post a quit message, which a later call takes; every
-// other key is swallowed.
+// closing the window post a quit message, which a later call takes; F11 and
+// Alt+Enter switch between the window and full screen (a borderless window
+// over the whole monitor, without the mouse cursor), where the window opened
+// (on the desktop backends); every other key is swallowed.
 Message takeMessage(Window* window);
+
+// A square of the window's drawable, in device pixels from its lower left corner.
+struct DrawingSquare {
+    int x;
+    int y;
+    int size;
+};
+
+// Where the next frame goes: in the window as opened, a square of the size
+// asked for (in device pixels for the display's density) at the lower left;
+// full screen, the largest square centred on the monitor. The frame clears
+// the whole drawable, so the rest shows black.
+DrawingSquare drawingSquare(Window* window);
+
+// A square of `size` centred in `width` x `height` pixels.
+inline DrawingSquare centredSquare(int width, int height, int size) {
+    return {(width - size) / 2, (height - size) / 2, size};
+}
 
 void swapBuffers(Window* window);
 

@@ -9,6 +9,8 @@ namespace platform {
 
 struct Window {
     bool quitPosted;
+    int size;  // the side of the square asked for
+    bool fullscreen;
 };
 
 namespace {
@@ -24,6 +26,8 @@ struct Script {
     unsigned swaps = 0;
     bool failOpen = false;
     bool open = false;
+    int monitorWidth = 1920;
+    int monitorHeight = 1080;
 };
 
 Script script;
@@ -38,6 +42,8 @@ char letter(fake::Event event) {
             return 'K';
         case fake::Event::MouseMove:
             return 'M';
+        case fake::Event::FullscreenKey:
+            return 'F';
     }
     return '?';
 }
@@ -54,6 +60,11 @@ void queueEvent(Event event, unsigned afterSwaps) {
     script.queue.insert(later, Arrival{event, afterSwaps});
 }
 
+void setMonitor(int width, int height) {
+    script.monitorWidth = width;
+    script.monitorHeight = height;
+}
+
 void failNextOpen() { script.failOpen = true; }
 
 const std::string& trace() { return script.trace; }
@@ -62,13 +73,13 @@ bool windowOpen() { return script.open; }
 
 }  // namespace fake
 
-OpenResult openWindow(const char*, int, int) {
+OpenResult openWindow(const char*, int width, int height) {
     if (script.failOpen) {
         script.failOpen = false;
         return {nullptr, 1, "cannot open a display: the fake has none"};
     }
     script.open = true;
-    return {new Window{false}, 0, nullptr};
+    return {new Window{false, std::min(width, height), false}, 0, nullptr};
 }
 
 Message takeMessage(Window* window) {
@@ -77,6 +88,7 @@ Message takeMessage(Window* window) {
         script.queue.pop_front();
         script.trace += letter(event);
         if (event == fake::Event::EscapeKey || event == fake::Event::Close) window->quitPosted = true;
+        if (event == fake::Event::FullscreenKey) window->fullscreen = !window->fullscreen;
         return {MessageKind::Other, 0};
     }
     if (window->quitPosted) {
@@ -89,6 +101,12 @@ Message takeMessage(Window* window) {
 }
 
 void setWindowIcon(Window*, const std::uint8_t*, int, int) {}
+
+DrawingSquare drawingSquare(Window* window) {
+    if (!window->fullscreen) return {0, 0, window->size};
+    return centredSquare(script.monitorWidth, script.monitorHeight,
+                         std::min(script.monitorWidth, script.monitorHeight));
+}
 
 void swapBuffers(Window*) {
     ++script.swaps;

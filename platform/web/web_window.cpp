@@ -7,6 +7,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/platform.h"
@@ -16,6 +17,7 @@ namespace platform {
 
 struct Window {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context;
+    int size;  // in CSS pixels, which the GL subset's viewport scales
 };
 
 namespace {
@@ -73,7 +75,7 @@ OpenResult openWindow(const char* title, int width, int height) {
         page_close_canvas();
         return {nullptr, 1, "this browser cannot draw the demo: WebGL is not available"};
     }
-    return {new Window{context}, 0, nullptr};
+    return {new Window{context, std::min(width, height)}, 0, nullptr};
 }
 
 Message takeMessage(Window*) {
@@ -90,6 +92,8 @@ Message takeMessage(Window*) {
             return {MessageKind::Other, 0};
     }
 }
+
+DrawingSquare drawingSquare(Window* window) { return {0, 0, window->size}; }
 
 // The browser presents the canvas when the loop yields to it, in the sleep
 // that follows.

@@ -25,7 +25,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::draw() {
-    drawFrame(scene_, loop_);
+    drawFrame(scene_, loop_, platform::drawingSquare(window_));
     checkPictures();
 }
 
@@ -39,7 +39,7 @@ void Renderer::checkPictures() {
 void Renderer::drawUnseen() {
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 0, 0);
-    drawFrame(scene_, loop_);
+    drawFrame(scene_, loop_, platform::drawingSquare(window_));
     glDisable(GL_SCISSOR_TEST);
     checkPictures();
 }
