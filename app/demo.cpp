@@ -3,6 +3,7 @@
 #include "app/frame.h"
 #include "app/frame_loop.h"
 #include "app/picture_folder.h"
+#include "app/sound_device_watch.h"
 #include "image/asset_paths.h"
 #include "image/png_image.h"
 #include "image/texture_pixels.h"
@@ -43,8 +44,10 @@ int runDemo() {
     showIcon(opened.window, scene.pictureFolder);
 
     bool picturesChecked = false;
+    SoundDeviceWatch soundWatch;
     const int exitCode = runFrameLoop(opened.window, [&](const platform::DrawingSquare& square) {
         drawFrame(scene, loop, square);
+        watchSoundDevice(soundWatch);
         if (picturesChecked) return;
         // The demo runs on with whatever the pictures hold, but says once what is missing.
         picturesChecked = true;
