@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/picture_folder.h"
 #include "image/texture_table.h"
 
 bool Renderer::open(const FrameLayout& layout, std::string& error) {
@@ -15,6 +16,7 @@ bool Renderer::open(const FrameLayout& layout, std::string& error) {
     window_ = opened.window;
     square_ = platform::centredSquare(layout.width, layout.height, layout.size);
     setUpGlState();
+    scene_.pictureFolder = findPictureFolder();
     loop_.musicStarted = 1;  // silent: the music counts as started already
     return true;
 }
