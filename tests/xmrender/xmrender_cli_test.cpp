@@ -218,7 +218,8 @@ TEST_F(XmrenderCli, UnreadableOrRefusedFilesExitOneWithOneLineSayingWhy) {
         std::string line;  // how the error line begins
         std::string tail = "";
     } cases[] = {
-        {path("missing.xm") + " " + path("out.wav"), "xmrender: " + path("missing.xm") + ": no module data"},
+        {path("missing.xm") + " " + path("out.wav"),
+         "xmrender: " + path("missing.xm") + ": No such file or directory\n"},
         {path("junk.xm") + " " + path("out.wav"),
          "xmrender: " + path("junk.xm") + ": not a module this player reads: the header stores no patterns"},
         {"@7 " + path("out.wav"), "xmrender: @7: no module data"},
