@@ -287,7 +287,8 @@ TEST_F(XmrenderCli, OtherRatesKeepTheSongsLength) {
 }
 
 // The output's extension names its format: FLAC holds exactly the WAV's samples, Ogg Vorbis the
-// same length at the same rate.
+// same length at the same rate. Three seconds span the WAV header's updates, which must leave the
+// other formats alone.
 TEST_F(XmrenderCli, ExtensionChoosesTheFormat) {
     auto read = [&](const char* name, SF_INFO& info) {
         info = {};
@@ -308,14 +309,14 @@ TEST_F(XmrenderCli, ExtensionChoosesTheFormat) {
     };
     std::vector<short> wav;
     for (const auto& c : cases) {
-        const Outcome result = run("--seconds 1 " + path("song.xm") + " " + path(c.name));
+        const Outcome result = run("--seconds 3 " + path("song.xm") + " " + path(c.name));
         ASSERT_EQ(result.status, 0) << c.name << ": " << result.errors;
         SF_INFO info;
         const std::vector<short> samples = read(c.name, info);
         EXPECT_EQ(info.format, c.format) << c.name;
         EXPECT_EQ(info.samplerate, 48000) << c.name;
         EXPECT_EQ(info.channels, 2) << c.name;
-        EXPECT_EQ(info.frames, 48000) << c.name;
+        EXPECT_EQ(info.frames, 3 * 48000) << c.name;
         if (wav.empty()) wav = samples;
         const bool lossless = (c.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
         EXPECT_TRUE(!lossless || samples == wav) << c.name << " holds other samples than the WAV";

@@ -79,8 +79,8 @@ bool sound_open(SoundFile& file, const char* path, const SoundFormat& format, st
         if (!write_stream_header(stdout, rate)) file.error = std::strerror(errno);
         return file.error.empty();
     }
-    const bool isWav = (format.sndfileFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV;
-    file.rf64 = isWav && maxFrames * BYTES_PER_FRAME > WAV_MAX_DATA_BYTES;
+    file.wav = (format.sndfileFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV;
+    file.rf64 = file.wav && maxFrames * BYTES_PER_FRAME > WAV_MAX_DATA_BYTES;
     SF_INFO info{};
     info.samplerate = static_cast<int>(rate);
     info.channels = CHANNELS;
@@ -114,7 +114,7 @@ bool sound_append(SoundFile& file, const std::int16_t* samples, std::uint64_t fr
 }
 
 void sound_sync(SoundFile& file) {
-    if (file.sound) sf_command(file.sound, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+    if (file.sound && file.wav) sf_command(file.sound, SFC_UPDATE_HEADER_NOW, nullptr, 0);
 }
 
 bool sound_finish(SoundFile& file) {

@@ -28,6 +28,7 @@ struct SoundFile {
     sf_private_tag* sound = nullptr;  // a seekable file
     std::FILE* stream = nullptr;      // a pipe
     bool rf64 = false;
+    bool wav = false;   // a WAV or RF64 file, whose header sound_sync() brings up to date
     std::string error;  // why the last step failed; empty while all is well
 };
 
@@ -40,7 +41,8 @@ bool sound_open(SoundFile& file, const char* path, const SoundFormat& format, st
                 std::uint32_t rate);
 // Appends frames (left, right, ...); false when the write failed.
 bool sound_append(SoundFile& file, const std::int16_t* samples, std::uint64_t frames);
-// Writes the sizes so far into the header of a file (a pipe has nothing to update).
+// Writes the sizes so far into the header of a WAV file (a pipe has nothing to update, and FLAC and
+// Ogg streams are left alone: a header rewritten in their middle spoils them).
 void sound_sync(SoundFile& file);
 // Writes the final sizes and closes; false when this or an earlier step failed.
 bool sound_finish(SoundFile& file);
