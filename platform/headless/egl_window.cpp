@@ -88,6 +88,8 @@ DrawingSquare drawingSquare(Window* window) {
 
 void swapBuffers(Window* window) { eglSwapBuffers(window->display, window->surface); }
 
+void setWindowIcon(Window*, const std::uint8_t*, int, int) {}  // nothing shows an offscreen window
+
 void closeWindow(Window* window) {
     eglMakeCurrent(window->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(window->display, window->context);

@@ -97,6 +97,8 @@ DrawingSquare drawingSquare(Window* window) { return {0, 0, window->size}; }
 
 // The browser presents the canvas when the loop yields to it, in the sleep
 // that follows.
+void setWindowIcon(Window*, const std::uint8_t*, int, int) {}  // the page has its own
+
 void swapBuffers(Window* window) {
     web::glSubsetFlush();
     if (page_wants_pixels() != 0) keepPixelsForTests(window);
