@@ -21,14 +21,15 @@ int runDemo() {
     enterPictureFolder();
 
     bool picturesChecked = false;
-    const int exitCode = runFrameLoop(opened.window, [&] {
+    const auto draw = [&] {
         drawFrame(scene, loop);
         if (picturesChecked) return;
         // The demo runs on with whatever the pictures hold, but says once what is missing.
         picturesChecked = true;
         const std::string line = textureFailureLine(scene.textureReport);
         if (!line.empty()) std::fprintf(stderr, "whitepine: %s\n", line.c_str());
-    });
+    };
+    const int exitCode = runFrameLoop(opened.window, {draw, [&] { stepFrameUnseen(scene, loop); }});
 
     // The music is not stopped: it ends with the process.
     platform::closeWindow(opened.window);

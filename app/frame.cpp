@@ -79,3 +79,10 @@ void drawFrame(Scene& scene, LoopState& loop) {
     drawFlash(scene);
     stepOverlay(scene);
 }
+
+void stepFrameUnseen(Scene& scene, LoopState& loop) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    drawFrame(scene, loop);
+    glDisable(GL_SCISSOR_TEST);
+}

@@ -18,3 +18,8 @@ void setUpGlState();
 
 // Clears, draws and steps every layer; leaves presenting the frame to the caller.
 void drawFrame(Scene& scene, LoopState& loop);
+
+// Steps every layer as drawFrame does, but an empty scissor box keeps every
+// pixel from being drawn: for frames nobody sees, at a fraction of the cost.
+// The next drawFrame clears and draws a whole frame again.
+void stepFrameUnseen(Scene& scene, LoopState& loop);

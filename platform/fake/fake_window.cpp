@@ -20,6 +20,7 @@ struct Arrival {
 
 struct Script {
     std::deque<Arrival> queue;  // ordered by arrival
+    std::deque<double> displayTimes;
     std::string trace;
     unsigned swaps = 0;
     bool failOpen = false;
@@ -52,6 +53,10 @@ void queueEvent(Event event, unsigned afterSwaps) {
     auto later = std::find_if(script.queue.begin(), script.queue.end(),
                               [&](const Arrival& queued) { return queued.afterSwaps > afterSwaps; });
     script.queue.insert(later, Arrival{event, afterSwaps});
+}
+
+void setDisplayTimes(std::vector<double> milliseconds) {
+    script.displayTimes.assign(milliseconds.begin(), milliseconds.end());
 }
 
 void failNextOpen() { script.failOpen = true; }
@@ -91,6 +96,13 @@ Message takeMessage(Window* window) {
 void swapBuffers(Window*) {
     ++script.swaps;
     script.trace += '|';
+}
+
+double waitForDisplayFrame(Window*) {
+    if (script.displayTimes.empty()) return -1;
+    const double now = script.displayTimes.front();
+    script.displayTimes.pop_front();
+    return now;
 }
 
 void closeWindow(Window* window) {

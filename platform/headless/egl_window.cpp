@@ -81,6 +81,9 @@ Message takeMessage(Window*) { return {MessageKind::None, 0}; }
 
 void swapBuffers(Window* window) { eglSwapBuffers(window->display, window->surface); }
 
+// The frame loop's sleep paces the frames.
+double waitForDisplayFrame(Window*) { return -1; }
+
 void closeWindow(Window* window) {
     eglMakeCurrent(window->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(window->display, window->context);

@@ -101,6 +101,9 @@ Message takeMessage(Window* window) {
 
 void swapBuffers(Window* window) { SDL_GL_SwapWindow(window->window); }
 
+// The frame loop's sleep paces the frames.
+double waitForDisplayFrame(Window*) { return -1; }
+
 void closeWindow(Window* window) {
     SDL_GL_MakeCurrent(window->window, nullptr);
     SDL_GL_DeleteContext(window->context);

@@ -97,6 +97,9 @@ Message takeMessage(Window*) {
 
 void swapBuffers(Window* window) { SwapBuffers(window->deviceContext); }
 
+// The frame loop's sleep paces the frames.
+double waitForDisplayFrame(Window*) { return -1; }
+
 void closeWindow(Window* window) {
     ReleaseGlContext(window->handle, window->deviceContext, window->renderingContext);
     DestroyWindow(window->handle);

@@ -1,7 +1,5 @@
 #include "tools/capture/renderer.h"
 
-#include <GL/gl.h>
-
 #include <cstdio>
 
 #include "image/texture_table.h"
@@ -35,9 +33,6 @@ void Renderer::checkPictures() {
 }
 
 void Renderer::drawUnseen() {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 0, 0);
-    drawFrame(scene_, loop_);
-    glDisable(GL_SCISSOR_TEST);
+    stepFrameUnseen(scene_, loop_);
     checkPictures();
 }
