@@ -21,15 +21,16 @@ int runDemo() {
     enterPictureFolder();
 
     bool picturesChecked = false;
-    const auto draw = [&] {
-        drawFrame(scene, loop);
+    const auto draw = [&](const platform::DrawingSquare& square) {
+        drawFrame(scene, loop, square);
         if (picturesChecked) return;
         // The demo runs on with whatever the pictures hold, but says once what is missing.
         picturesChecked = true;
         const std::string line = textureFailureLine(scene.textureReport);
         if (!line.empty()) std::fprintf(stderr, "whitepine: %s\n", line.c_str());
     };
-    const int exitCode = runFrameLoop(opened.window, {draw, [&] { stepFrameUnseen(scene, loop); }});
+    const int exitCode = runFrameLoop(
+        opened.window, {draw, [&](const platform::DrawingSquare& square) { stepFrameUnseen(scene, loop, square); }});
 
     // The music is not stopped: it ends with the process.
     platform::closeWindow(opened.window);

@@ -12,16 +12,18 @@
 #include <cstdio>
 
 void setUpGlState() {
-    // Both matrices stay identity: everything is drawn in the square from -1 to 1.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glViewport(0, 0, FRAME_SIZE, FRAME_SIZE);
 }
 
 // The layers, back to front. Each draws itself with its current state and then
 // steps it, so a change made in frame n is first seen in frame n+1.
-void drawFrame(Scene& scene, LoopState& loop) {
-    // 1. Clear to black.
+void drawFrame(Scene& scene, LoopState& loop, const platform::DrawingSquare& square) {
+    // Both matrices stay identity: everything is drawn in the unit square from
+    // -1 to 1, which the viewport maps onto the square.
+    glViewport(square.x, square.y, square.size, square.size);
+
+    // 1. Clear to black: the whole drawable, whatever lies around the square.
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 
@@ -80,9 +82,9 @@ void drawFrame(Scene& scene, LoopState& loop) {
     stepOverlay(scene);
 }
 
-void stepFrameUnseen(Scene& scene, LoopState& loop) {
+void stepFrameUnseen(Scene& scene, LoopState& loop, const platform::DrawingSquare& square) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 0, 0);
-    drawFrame(scene, loop);
+    drawFrame(scene, loop, square);
     glDisable(GL_SCISSOR_TEST);
 }

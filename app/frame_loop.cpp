@@ -11,8 +11,9 @@ int runFrameLoop(platform::Window* window, const FrameSteps& frame) {
         const double displayMs = platform::waitForDisplayFrame(window);
         const unsigned steps = displayMs < 0 ? 1 : framesDue(pace, displayMs);
         if (steps == 0) continue;
-        for (unsigned unseen = 1; unseen < steps; ++unseen) frame.stepUnseen();
-        frame.draw();
+        const platform::DrawingSquare square = platform::drawingSquare(window);
+        for (unsigned unseen = 1; unseen < steps; ++unseen) frame.stepUnseen(square);
+        frame.draw(square);
         platform::swapBuffers(window);
         if (displayMs < 0) platform::sleepMs(FRAME_SLEEP_MS);
     }

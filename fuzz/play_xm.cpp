@@ -1,26 +1,13 @@
 #include "fuzz/play_xm.h"
 
-#include <memory>
-
-#include "music/fill.h"
-#include "music/loader.h"
-#include "music/module_player.h"
-#include "music/source.h"
+#include "music/engine.h"
 
 void play_xm(const std::uint8_t* data, std::size_t size, std::uint32_t blocks) {
-    if (size > 0x7FFFFFFF) return;
-    auto player = std::make_unique<music::ModulePlayer>();
-    player->heap = platform::heapCreate();
-    if (!player->heap) return;
-    player->source = music::MEMORY_SOURCE;
-    player->sourceBase = data;
-    player->sourceSize = static_cast<std::int32_t>(size);
-    player->masterVolume = music::UNITY_VOLUME;
-    const bool loaded = music::load_song(*player);
-    player->source.close(*player);
-    if (loaded) {
-        for (std::uint32_t block = 0; block < blocks; ++block)
-            if (!music::fill_block(*player)) break;
-    }
-    platform::heapDestroy(player->heap);
+    music::PlayError error{};
+    music::Engine* engine = music::engine_from_memory(data, size, {}, error);
+    if (engine == nullptr) return;
+    static std::int16_t out[music::BLOCK_FRAMES * 2];
+    for (std::uint32_t block = 0; block < blocks; ++block)
+        if (music::engine_render(*engine, out, music::BLOCK_FRAMES) < music::BLOCK_FRAMES) break;
+    music::engine_destroy(engine);
 }

@@ -1,5 +1,5 @@
-// One block of the output buffer: sequencer ticks, mixer stretches between
-// them, and the conversion to 16-bit samples.
+// Rendering: sequencer ticks, mixer stretches between them, and the
+// conversion to 16-bit samples.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +12,12 @@ namespace music {
 // rounded half up, clipped) at a master volume (32768 = unity).
 std::int16_t output_sample(std::int32_t mixValue, std::uint32_t masterVolume);
 
-// output_sample for each of a block's MIX_SAMPLES mix values.
-void convert_block(const std::int32_t* mix, std::int16_t* out, std::uint32_t masterVolume);
+// output_sample for each of `count` mix values.
+void convert_block(const std::int32_t* mix, std::int16_t* out, std::uint32_t count, std::uint32_t masterVolume);
 
-// Fills output block [fillBlock] and moves on to the next; false when the
-// song ended inside (the block is then left as it was and the caller shuts
-// the player down).
-bool fill_block(ModulePlayer& player);
+// Renders up to `frames` stereo frames into `out`; returns the frames
+// written, fewer only when the song ended on the way (songEnded is then set
+// and nothing more renders).
+std::uint32_t render_frames(ModulePlayer& player, std::int16_t* out, std::uint32_t frames);
 
 }  // namespace music

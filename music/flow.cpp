@@ -148,6 +148,15 @@ bool advance(ModulePlayer& player, bool& restarted) {
     return true;
 }
 
+// The frames of the tick about to start at the output rate: samplesPerTick
+// frames of TIMING_RATE scaled, with the remainder carried into later ticks
+// so that a song lasts as long at every rate.
+std::int32_t tick_frames(ModulePlayer& player) {
+    const std::uint64_t scaled = std::uint64_t{player.samplesPerTick} * player.outputRate + player.tickCarry;
+    player.tickCarry = static_cast<std::uint32_t>(scaled % TIMING_RATE);
+    return static_cast<std::int32_t>(scaled / TIMING_RATE);
+}
+
 }  // namespace
 
 void sequencer_tick(ModulePlayer& player) {
@@ -157,6 +166,7 @@ void sequencer_tick(ModulePlayer& player) {
         enter_row(player);
         const bool restarted = player.restarted;
         player.restarted = false;
+        if (restarted) ++player.passes;
         if (player.rowWatch && !player.rowWatch(player.rowWatchContext, player, restarted)) {
             player.songEnded = 1;
             return;
@@ -171,7 +181,7 @@ void sequencer_tick(ModulePlayer& player) {
             player.restarted = wrapped;
         }
     }
-    player.samplesLeftInTick = static_cast<std::int32_t>(player.samplesPerTick);
+    player.samplesLeftInTick = tick_frames(player);
     if (++player.tick >= player.speed + player.extraTicks) {
         player.tick = 0;
         player.extraTicks = 0;

@@ -279,6 +279,10 @@ bool load_instrument(ModulePlayer& player, std::uint32_t number, Instrument& ins
     std::uint8_t head[INSTRUMENT_HEAD_BYTES] = {};
     read(player, head, sizeof head);
     const std::uint32_t headerSize = u32(head);
+    std::size_t nameLength = 0;
+    while (nameLength < 22 && head[4 + nameLength] != 0) ++nameLength;
+    while (nameLength > 0 && head[4 + nameLength - 1] == ' ') --nameLength;
+    std::memcpy(instrument.name, head + 4, nameLength);
     const std::uint32_t sampleCount = head[27];
     const std::uint32_t sampleHeaderSize = u32(head + 29);
     std::int64_t skip = std::int64_t{headerSize} - INSTRUMENT_HEAD_BYTES;
@@ -334,12 +338,19 @@ bool allocate_tables(ModulePlayer& player) {
 
 }  // namespace
 
-void set_bpm(ModulePlayer& player, std::uint32_t bpm) { player.samplesPerTick = bpm == 0 ? 120000 : 120000 / bpm; }
+void set_bpm(ModulePlayer& player, std::uint32_t bpm) {
+    // A tick lasts 2.5 s / BPM; BPM 0 plays as 1.
+    constexpr std::uint32_t FRAMES_AT_ONE_BPM = TIMING_RATE * 5 / 2;
+    player.samplesPerTick = bpm == 0 ? FRAMES_AT_ONE_BPM : FRAMES_AT_ONE_BPM / bpm;
+}
 
-bool load_song(ModulePlayer& player) {
+namespace {
+
+bool read_song(ModulePlayer& player) {
     Song& song = player.song;
     song = Song{};
     player.error = play_error(PlayErrorCode::NONE);
+    player.readPosition = 0;
     if (!player.source.open(player)) return refuse(player, PlayErrorCode::NO_MODULE_DATA);
     std::uint8_t header[HEADER_BYTES] = {};
     read(player, header, sizeof header);
@@ -373,6 +384,8 @@ bool load_song(ModulePlayer& player) {
     if (!load_patterns(player)) return false;
 
     player.samplesLeftInTick = 0;
+    player.tickCarry = 0;
+    player.passes = 0;
     player.tick = 0;
     player.extraTicks = 0;
     player.order = 0;
@@ -386,6 +399,14 @@ bool load_song(ModulePlayer& player) {
     for (std::uint32_t i = 0; i < song.instrumentCount; ++i)
         if (!load_instrument(player, i + 1, song.instruments[i], sampleBytes)) return false;
     return true;
+}
+
+}  // namespace
+
+bool load_song(ModulePlayer& player) {
+    const bool loaded = read_song(player);
+    player.source.close(player);
+    return loaded;
 }
 
 }  // namespace music

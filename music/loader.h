@@ -8,9 +8,9 @@
 
 namespace music {
 
-// Reads the module through player.source into player.heap. False when the
-// data is not a module this player can play (or memory ran out); then
-// player.error says which check failed.
+// Reads the module through player.source, from its start, into player.heap,
+// and closes the source. False when the data is not a module this player can
+// play (or memory ran out); then player.error says which check failed.
 bool load_song(ModulePlayer& player);
 
 // Samples per tick for a tempo in beats per minute.

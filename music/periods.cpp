@@ -9,8 +9,8 @@ namespace music {
 namespace {
 
 constexpr std::uint32_t MIN_FREQUENCY = 40;
-// The mixer counts frames to a loop end with steps below 32 samples per frame.
-constexpr std::uint32_t MAX_FREQUENCY = 32 * OUTPUT_RATE - 1;
+// The mixer counts frames to a loop end with steps below this many samples per frame.
+constexpr std::uint32_t MAX_STEP = 32;
 constexpr std::uint32_t AMIGA_CLOCK = 14317456;
 
 // The single-precision constants the pitch formulas scale by.
@@ -43,7 +43,7 @@ std::int32_t note_period(bool linear, int note, int finetune) {
     return 7680 - 64 * note - finetune / 2;
 }
 
-std::uint32_t period_frequency(bool linear, std::int32_t period, std::int32_t offset) {
+std::uint32_t period_frequency(bool linear, std::int32_t period, std::int32_t offset, std::uint32_t outputRate) {
     const std::int64_t q = std::int64_t{period} + offset;
     if (q <= 0) return MIN_FREQUENCY;
     double frequency;
@@ -53,6 +53,7 @@ std::uint32_t period_frequency(bool linear, std::int32_t period, std::int32_t of
     } else {
         frequency = static_cast<double>(AMIGA_CLOCK / static_cast<std::uint64_t>(q));
     }
-    return frequency >= MAX_FREQUENCY ? MAX_FREQUENCY : static_cast<std::uint32_t>(frequency);
+    const std::uint32_t highest = MAX_STEP * outputRate - 1;
+    return frequency >= highest ? highest : static_cast<std::uint32_t>(frequency);
 }
 }  // namespace music

@@ -4,11 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
-
 namespace music {
-
-inline constexpr std::uint32_t OUTPUT_RATE = platform::PCM_RATE;
 
 // Periods stay within this range whatever the slides do, so that nothing
 // overflows however long a song slides; at these bounds a note is inaudible.
@@ -24,7 +20,8 @@ std::int32_t amiga_period(int note, int finetune);
 std::int32_t note_period(bool linear, int note, int finetune);
 
 // Frequency in Hz for a period and a per-tick offset; 40 Hz when the period
-// leaves nothing to play, and bounded so that the mixer's step stays below 32.
-std::uint32_t period_frequency(bool linear, std::int32_t period, std::int32_t offset);
+// leaves nothing to play, and bounded so that the mixer's step at the output
+// rate stays below 32.
+std::uint32_t period_frequency(bool linear, std::int32_t period, std::int32_t offset, std::uint32_t outputRate);
 
 }  // namespace music

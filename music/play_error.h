@@ -30,7 +30,8 @@ namespace music {
       "not a module this player reads: the samples up to instrument %u take more than 256 MB")                         \
     X(OUT_OF_MEMORY, false, "out of memory (the song's heap, its data or the player thread)")                          \
     X(NO_SOUND_DEVICE, false, "no sound device")                                                                       \
-    X(ENDED_BEFORE_START, false, "the song ended before its sound started (PLAY_NO_LOOP, shorter than the buffer)")
+    X(ENDED_BEFORE_START, false, "the song ended before its sound started (PLAY_NO_LOOP, shorter than the buffer)")    \
+    X(BAD_OUTPUT_RATE, false, "the output rate is %u Hz; the player renders at 8000 to 192000 Hz")
 
 enum class PlayErrorCode : std::uint8_t {
 #define MUSIC_PLAY_ERROR_CODE(name, placed, text) name,

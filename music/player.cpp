@@ -1,15 +1,14 @@
-// Starting and stopping songs, the player thread that keeps the looping
-// output buffer filled behind the play cursor, and the control and query
-// interface around them.
+// The live player: one engine at a time, the player thread that keeps the
+// looping output buffer filled from it behind the play cursor, and the
+// control and query interface around them.
 #include "music/player.h"
 
+#include <atomic>
 #include <climits>
 
-#include "music/fill.h"
-#include "music/loader.h"
+#include "music/engine.h"
+#include "music/loop_buffer.h"
 #include "music/master_volume.h"
-#include "music/module_player.h"
-#include "music/source.h"
 #include "platform/platform.h"
 
 namespace music {
@@ -20,43 +19,49 @@ constexpr std::uint32_t BLOCK_BYTES = BLOCK_FRAMES * 2 * sizeof(std::int16_t);
 constexpr unsigned POLL_MS = 5;
 constexpr std::uintptr_t MAX_RESOURCE_ID = 0xFFFF;
 
-ModulePlayer thePlayer{};
-
 constexpr auto RELAXED = std::memory_order_relaxed;
 
-// Closes the device and drops the song's memory and the query ring.
-void release(ModulePlayer& player) {
-    player.fillBlock = 0;
+// The engine, device, thread and buffer are set up and torn down on the
+// caller's thread; while the thread runs it alone renders the engine and
+// writes the buffer, and it may close the device at the end of the song.
+struct LivePlayer {
+    Engine* engine = nullptr;
+    platform::PcmOutput* device = nullptr;
+    platform::Thread* thread = nullptr;
+    std::atomic<std::uint32_t> quit{0};
+    // Set by the thread, with release ordering, when a PLAY_NO_LOOP song has
+    // played to its end; the caller's queries read it with acquire.
+    std::atomic<bool> ended{false};
+    std::uint32_t volumeLevel = MAX_VOLUME_LEVEL;  // kept for the next song
+    LoopBuffer buffer{};
+    // Why the last start failed; written on the caller's thread only.
+    PlayError error{};
+};
+
+LivePlayer thePlayer;
+
+void close_device(LivePlayer& player) {
     if (player.device != nullptr) {
         platform::PcmOutput* device = player.device;
         player.device = nullptr;
         platform::pcmClose(device);
     }
-    if (player.heap != nullptr) {
-        platform::Heap* heap = player.heap;
-        player.heap = nullptr;
-        platform::heapDestroy(heap);
-        player.ringIndex.store(0, RELAXED);
-        player.elapsedMs.store(0, RELAXED);
-        for (RingEntry& entry : player.ring) {
-            entry.levels.store(0, RELAXED);
-            entry.position.store(0, RELAXED);
-        }
-    }
 }
 
 // The song has played to its end under PLAY_NO_LOOP: silence the device at
-// once and free everything but the thread, which ends by itself and is
-// joined by the next player_stop. The name is emptied first, so that a
-// caller who sees the device closed also sees the song gone.
-void end_of_song(ModulePlayer& player) {
+// once and clear the queries. The end is told first, so that a caller who
+// sees the device closed also sees the song gone; the engine itself is freed
+// by the next player_stop, on the caller's thread.
+void end_of_song(LivePlayer& player) {
     player.quit.store(1, RELAXED);
-    player.song.name[0] = '\0';
-    release(player);
+    player.ended.store(true, std::memory_order_release);
+    close_device(player);
+    reset(player.buffer);
 }
 
 void player_thread(void* context) {
-    ModulePlayer& player = *static_cast<ModulePlayer*>(context);
+    LivePlayer& player = *static_cast<LivePlayer*>(context);
+    LoopBuffer& buffer = player.buffer;
     for (;;) {
         const std::uint32_t playing = platform::pcmPosition(player.device) / BLOCK_BYTES % BLOCK_COUNT;
         // Refill the blocks the device has played since, one per poll; the
@@ -64,11 +69,11 @@ void player_thread(void* context) {
         for (;;) {
             platform::sleepMs(POLL_MS);
             if (player.quit.load(RELAXED) != 0) return;
-            if (player.fillBlock == playing) break;
-            if (player.paused.load(RELAXED) == 0) {
-                player.ringIndex.store((player.ringIndex.load(RELAXED) + 1) % BLOCK_COUNT, RELAXED);
+            if (buffer.fillBlock == playing) break;
+            if (buffer.paused.load(RELAXED) == 0) {
+                buffer.ringIndex.store((buffer.ringIndex.load(RELAXED) + 1) % BLOCK_COUNT, RELAXED);
             }
-            if (!fill_block(player)) {
+            if (!fill_block(buffer, *player.engine)) {
                 end_of_song(player);
                 return;
             }
@@ -76,37 +81,43 @@ void player_thread(void* context) {
     }
 }
 
-// Points the song source at what `song` names; NONE when it names
-// something to load, else why it cannot.
-PlayErrorCode choose_source(ModulePlayer& player, SongRef song, std::size_t parameter, std::uint32_t flags) {
-    player.readPosition = 0;
-    player.sourcePath = nullptr;
-    if ((flags & PLAY_FROM_MEMORY) != 0) {
-        if (parameter > INT32_MAX) return PlayErrorCode::SONG_TOO_LARGE;
-        player.source = MEMORY_SOURCE;
-        player.sourceBase = reinterpret_cast<const std::uint8_t*>(song.value);
-        player.sourceSize = static_cast<std::int32_t>(parameter);
-    } else if ((flags & PLAY_FROM_FILE) != 0) {
-        use_file(player, reinterpret_cast<const char*>(song.value));
-    } else {
-        if (song.resourceId || song.value <= MAX_RESOURCE_ID) {
-            if (song.value > INT_MAX) return PlayErrorCode::NO_MODULE_DATA;
-            use_resource(player, static_cast<int>(song.value));
-        } else {
-            use_resource(player, reinterpret_cast<const char*>(song.value));
+// Loads what `song` names into a new engine; null with player.error set
+// when it cannot.
+Engine* load(LivePlayer& player, SongRef song, std::size_t parameter, std::uint32_t flags) {
+    EngineOptions options;
+    options.rate = platform::PCM_RATE;
+    options.volume = player.volumeLevel;
+    options.noLoop = (flags & PLAY_NO_LOOP) != 0;
+    if ((flags & PLAY_FROM_MEMORY) != 0)
+        return engine_from_memory(reinterpret_cast<const void*>(song.value), parameter, options, player.error);
+    if ((flags & PLAY_FROM_FILE) != 0)
+        return engine_from_file(reinterpret_cast<const char*>(song.value), options, player.error);
+    if (song.resourceId || song.value <= MAX_RESOURCE_ID) {
+        if (song.value > INT_MAX) {
+            player.error = play_error(PlayErrorCode::NO_MODULE_DATA);
+            return nullptr;
         }
+        return engine_from_resource(static_cast<int>(song.value), options, player.error);
     }
-    return PlayErrorCode::NONE;
+    return engine_from_resource(reinterpret_cast<const char*>(song.value), options, player.error);
+}
+
+// Closes the device and frees the engine; the thread is gone.
+void release(LivePlayer& player) {
+    close_device(player);
+    engine_destroy(player.engine);
+    player.engine = nullptr;
+    player.ended.store(false, RELAXED);
+    reset(player.buffer);
 }
 
 // Ends a failed start; player.error already says why.
-platform::PcmOutput* const* fail(ModulePlayer& player) {
+platform::PcmOutput* const* fail(LivePlayer& player) {
     release(player);
-    player.song.name[0] = '\0';
     return nullptr;
 }
 
-platform::PcmOutput* const* fail(ModulePlayer& player, PlayErrorCode code) {
+platform::PcmOutput* const* fail(LivePlayer& player, PlayErrorCode code) {
     player.error = play_error(code);
     return fail(player);
 }
@@ -114,38 +125,26 @@ platform::PcmOutput* const* fail(ModulePlayer& player, PlayErrorCode code) {
 }  // namespace
 
 platform::PcmOutput* const* player_play(SongRef song, std::size_t parameter, std::uint32_t flags) {
-    ModulePlayer& player = thePlayer;
+    LivePlayer& player = thePlayer;
     player_stop();
     player.error = play_error(PlayErrorCode::NONE);
     if (song.value == 0) return fail(player, PlayErrorCode::NO_MODULE_DATA);
-    if (const PlayErrorCode refused = choose_source(player, song, parameter, flags); refused != PlayErrorCode::NONE)
-        return fail(player, refused);
-    player.noLoop = (flags & PLAY_NO_LOOP) != 0 ? 1 : 0;
-    player.paused.store((flags & PLAY_SUSPENDED) != 0 ? 1 : 0, RELAXED);
-    if (player.masterVolume.load(RELAXED) == 0) player.masterVolume.store(UNITY_VOLUME, RELAXED);
+    player.buffer.paused.store((flags & PLAY_SUSPENDED) != 0 ? 1 : 0, RELAXED);
 
     // A device that did not open makes the start fail below, after the load.
     player.device = platform::pcmOpen();
-    player.heap = platform::heapCreate();
-    if (player.heap == nullptr) return fail(player, PlayErrorCode::OUT_OF_MEMORY);
-    const bool loaded = load_song(player);
-    player.source.close(player);
-    if (!loaded) return fail(player);
+    player.engine = load(player, song, parameter, flags);
+    if (player.engine == nullptr) return fail(player);
 
     // Fill the whole buffer before the device starts; a song that ends in
-    // the meantime under PLAY_NO_LOOP closes the device and fails the start.
-    bool ended = false;
+    // the meantime under PLAY_NO_LOOP fails the start.
     do {
-        if (!fill_block(player)) {
-            end_of_song(player);
-            ended = true;
-            break;
-        }
-    } while (player.fillBlock != 0);
+        if (!fill_block(player.buffer, *player.engine)) return fail(player, PlayErrorCode::ENDED_BEFORE_START);
+    } while (player.buffer.fillBlock != 0);
     player.quit.store(0, RELAXED);
 
-    if (ended) return fail(player, PlayErrorCode::ENDED_BEFORE_START);
-    if (player.device == nullptr || !platform::pcmStart(player.device, player.output, sizeof player.output)) {
+    if (player.device == nullptr ||
+        !platform::pcmStart(player.device, player.buffer.output, sizeof player.buffer.output)) {
         return fail(player, PlayErrorCode::NO_SOUND_DEVICE);
     }
     player.thread = platform::threadStart(player_thread, &player);
@@ -154,7 +153,7 @@ platform::PcmOutput* const* player_play(SongRef song, std::size_t parameter, std
 }
 
 int player_stop() {
-    ModulePlayer& player = thePlayer;
+    LivePlayer& player = thePlayer;
     // The thread is gone before the device and the song are touched, also
     // when it ended by itself at the end of a PLAY_NO_LOOP song.
     if (player.thread != nullptr) {
@@ -163,28 +162,41 @@ int player_stop() {
         player.thread = nullptr;
     }
     release(player);
-    player.song.name[0] = '\0';
     return 0;
 }
 
-void player_pause() { thePlayer.paused.store(1, RELAXED); }
+bool player_song_ended() { return thePlayer.ended.load(std::memory_order_acquire); }
 
-void player_resume() { thePlayer.paused.store(0, RELAXED); }
+void player_pause() { thePlayer.buffer.paused.store(1, RELAXED); }
 
-void player_set_volume(std::uint32_t level) { thePlayer.masterVolume.store(master_volume_gain(level), RELAXED); }
+void player_resume() { thePlayer.buffer.paused.store(0, RELAXED); }
 
-void player_jump_to_order(std::uint16_t order) {
-    ModulePlayer& player = thePlayer;
-    player.jumpOrder.store(order < player.song.length ? order : 0, RELAXED);
+void player_set_volume(std::uint32_t level) {
+    LivePlayer& player = thePlayer;
+    player.volumeLevel = level;
+    if (player.engine != nullptr) engine_set_volume(*player.engine, level);
 }
 
-std::uint32_t player_get_levels() { return thePlayer.ring[thePlayer.ringIndex.load(RELAXED)].levels.load(RELAXED); }
+void player_jump_to_order(std::uint16_t order) {
+    if (thePlayer.engine != nullptr) engine_jump_to_order(*thePlayer.engine, order);
+}
 
-std::uint32_t player_get_position() { return thePlayer.ring[thePlayer.ringIndex.load(RELAXED)].position.load(RELAXED); }
+std::uint32_t player_get_levels() {
+    const LoopBuffer& buffer = thePlayer.buffer;
+    return buffer.ring[buffer.ringIndex.load(RELAXED)].levels.load(RELAXED);
+}
 
-std::uint32_t player_get_time() { return thePlayer.elapsedMs.load(RELAXED); }
+std::uint32_t player_get_position() {
+    const LoopBuffer& buffer = thePlayer.buffer;
+    return buffer.ring[buffer.ringIndex.load(RELAXED)].position.load(RELAXED);
+}
 
-const char* player_get_song_name() { return thePlayer.song.name; }
+std::uint32_t player_get_time() { return thePlayer.buffer.elapsedMs.load(RELAXED); }
+
+const char* player_get_song_name() {
+    const LivePlayer& player = thePlayer;
+    return player.engine == nullptr || player_song_ended() ? "" : engine_song_facts(*player.engine).name;
+}
 
 const PlayError& player_last_error() { return thePlayer.error; }
 

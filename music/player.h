@@ -1,6 +1,7 @@
-// The player's outside: start a song from a resource, a memory block or a
-// file, and steer and watch it while the player thread keeps the looping
-// output buffer filled. One song at a time.
+// The live player: start a song from a resource, a memory block or a file
+// on the sound device, and steer and watch it while the player thread keeps
+// the looping output buffer filled from one engine (music/engine.h). One
+// song at a time.
 #pragma once
 
 #include <cstddef>
@@ -38,8 +39,14 @@ struct SongRef {
 // Stops any current song, then loads and starts this one. `parameter` is the
 // byte count of a memory song (unused otherwise); `flags` are the PLAY_ bits.
 // Returns the address of the player's device handle, or null when the song
-// cannot be played; player_last_error then says why.
+// cannot be played; player_last_error then says why. The player thread
+// clears the handle when a PLAY_NO_LOOP song ends: other threads learn of
+// that end through player_song_ended.
 platform::PcmOutput* const* player_play(SongRef song, std::size_t parameter, std::uint32_t flags);
+
+// True once a PLAY_NO_LOOP song has played to its end (the device is then
+// closed), until the next player_play or player_stop. Safe on any thread.
+bool player_song_ended();
 
 // Why the last player_play failed (code NONE after one that started).
 const PlayError& player_last_error();

@@ -90,6 +90,7 @@ struct Instrument {
     std::uint8_t vibratoDepth;
     std::uint8_t vibratoRate;
     std::uint16_t fadeout;  // twice the stored value
+    char name[23];          // as stored up to its first NUL, without the blanks that pad it
 };
 
 // What the mixer plays: two per channel, so that a note cut by a new one can

@@ -29,6 +29,7 @@ unsigned char* file_cache(ModulePlayer& player) { return reinterpret_cast<unsign
 bool file_open(ModulePlayer& player) {
     player.file = player.sourcePath ? platform::fileOpen(player.sourcePath) : nullptr;
     player.sourceSize = -1;
+    player.sourceBytes = player.file ? platform::fileSize(player.file) : 0;
     player.cacheBase = -1;
     player.cacheFill = 0;
     return player.file != nullptr;
@@ -90,13 +91,18 @@ void source_seek(ModulePlayer& player, std::int64_t offset, bool relative) {
 namespace {
 
 bool use_found(ModulePlayer& player, const platform::Resource& resource) {
-    player.source = MEMORY_SOURCE;
-    player.sourceBase = static_cast<const std::uint8_t*>(resource.data);
-    player.sourceSize = static_cast<std::int32_t>(resource.size);
+    use_memory(player, resource.data, resource.size);
     return resource.data != nullptr;
 }
 
 }  // namespace
+
+void use_memory(ModulePlayer& player, const void* bytes, std::size_t size) {
+    player.source = MEMORY_SOURCE;
+    player.sourceBase = static_cast<const std::uint8_t*>(bytes);
+    player.sourceSize = static_cast<std::int32_t>(size);
+    player.sourceBytes = size;
+}
 
 bool use_resource(ModulePlayer& player, int id) { return use_found(player, platform::findResource(id)); }
 

@@ -2,6 +2,7 @@
 // this program (a memory block found by id) and a file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "music/module_player.h"
@@ -10,6 +11,10 @@ namespace music {
 
 extern const SongSource MEMORY_SOURCE;  // sourceBase/sourceSize set by the caller
 extern const SongSource FILE_SOURCE;    // sourcePath set by the caller
+
+// Points the player's source at `size` bytes at `bytes`, which must outlive
+// the load (below 2 GB: the caller checks).
+void use_memory(ModulePlayer& player, const void* bytes, std::size_t size);
 
 // Sets the read position absolutely or relative to the current one; a target
 // below 0 or beyond the source's size is ignored.

@@ -88,10 +88,11 @@ void update_voice(Channel& channel, const Sample& sample, const Instrument& inst
         set_targets(voice);
     }
     if (channel.updateFlags & UPDATE_FREQUENCY) {
+        const std::uint32_t rate = player.outputRate;
         const std::uint32_t frequency =
-            period_frequency(player.song.flags & SONG_LINEAR_PERIODS, channel.period, channel.periodOffset);
-        voice.stepInteger = static_cast<std::int32_t>(frequency / OUTPUT_RATE);
-        voice.stepFraction = static_cast<std::uint32_t>((std::uint64_t{frequency % OUTPUT_RATE} << 32) / OUTPUT_RATE);
+            period_frequency(player.song.flags & SONG_LINEAR_PERIODS, channel.period, channel.periodOffset, rate);
+        voice.stepInteger = static_cast<std::int32_t>(frequency / rate);
+        voice.stepFraction = static_cast<std::uint32_t>((std::uint64_t{frequency % rate} << 32) / rate);
     }
 }
 

@@ -1,5 +1,6 @@
 # What `--target package` bundles: on Linux a Debian package (programs in bin/, the pictures in
-# share/whitepine/RC, where the demo looks from any folder, a desktop entry and its icon); for
+# share/whitepine/RC, where the demo looks from any folder, a desktop entry, its icons and its
+# AppStream metainfo); for
 # Windows the program's folder (whitepine.exe beside RC\) as a .zip.
 set(CPACK_PACKAGE_NAME whitepine)
 set(CPACK_PACKAGE_VENDOR Glimmerax)
@@ -32,8 +33,16 @@ else()
   endforeach()
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/RC DESTINATION share/whitepine)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/whitepine.desktop DESTINATION share/applications)
-  install(FILES ${CMAKE_SOURCE_DIR}/RC/font_icon/Qorv.png DESTINATION share/icons/hicolor/64x64/apps
-          RENAME whitepine.png)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/org.glimmerax.whitepine.metainfo.xml
+                 ${CMAKE_BINARY_DIR}/packaging/org.glimmerax.whitepine.metainfo.xml @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/org.glimmerax.whitepine.metainfo.xml DESTINATION share/metainfo)
+  if(TARGET desktop_icons)
+    install(DIRECTORY ${WHITEPINE_ICONS_DIR}/hicolor DESTINATION share/icons)
+  else()
+    # Without make_art (no Cairo) the icon is the demo's own, at its one size.
+    install(FILES ${CMAKE_SOURCE_DIR}/RC/font_icon/Qorv.png DESTINATION share/icons/hicolor/64x64/apps
+            RENAME whitepine.png)
+  endif()
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION share/doc/whitepine)
 endif()
 

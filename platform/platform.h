@@ -57,9 +57,29 @@ struct OpenResult {
 OpenResult openWindow(const char* title, int width, int height);
 
 // Takes at most one message from the queue and dispatches it. Escape and
-// closing the window post a quit message, which a later call takes; every
-// other key is swallowed.
+// closing the window post a quit message, which a later call takes; F11 and
+// Alt+Enter switch between the window and full screen (a borderless window
+// over the whole monitor, without the mouse cursor), where the window opened
+// (on the desktop backends); every other key is swallowed.
 Message takeMessage(Window* window);
+
+// A square of the window's drawable, in device pixels from its lower left corner.
+struct DrawingSquare {
+    int x;
+    int y;
+    int size;
+};
+
+// Where the next frame goes: in the window as opened, a square of the size
+// asked for (in device pixels for the display's density) at the lower left;
+// full screen, the largest square centred on the monitor. The frame clears
+// the whole drawable, so the rest shows black.
+DrawingSquare drawingSquare(Window* window);
+
+// A square of `size` centred in `width` x `height` pixels.
+inline DrawingSquare centredSquare(int width, int height, int size) {
+    return {(width - size) / 2, (height - size) / 2, size};
+}
 
 void swapBuffers(Window* window);
 
@@ -88,6 +108,12 @@ PcmOutput* pcmOpen();
 bool pcmStart(PcmOutput* output, const void* buffer, std::uint32_t bytes);
 // Bytes played since pcmStart (keeps counting across loops, modulo 2^32).
 std::uint32_t pcmPosition(PcmOutput* output);
+// True once the device is gone: unplugged, its sound server ended, or its
+// play position stood still for PCM_STALL_MS while it played. It plays
+// nothing more; pcmClose it and pcmOpen the default device again, whose
+// position starts from 0.
+bool pcmLost(PcmOutput* output);
+inline constexpr unsigned PCM_STALL_MS = 2000;
 // Stops the sound, releases the buffer and closes the device.
 void pcmClose(PcmOutput* output);
 
@@ -110,6 +136,7 @@ struct File;
 File* fileOpen(const char* path);                                            // null when it cannot be opened
 void fileSeek(File* file, std::uint32_t offset);                             // absolute, from the start
 std::uint32_t fileRead(File* file, void* destination, std::uint32_t bytes);  // bytes read
+std::uint64_t fileSize(File* file);                                          // bytes the file holds
 void fileClose(File* file);
 
 // The folder that holds the running program's file; empty when it cannot be told.

@@ -73,9 +73,9 @@ for program in "$(dirname "$exe")"/*.exe; do
 done
 
 work="$(mktemp -d)"
-xvfb_pid=""
+virtual_display_pid=""
 program_pid=""
-pulse_pid=""
+sound_server_pid=""
 recorder_pid=""
 granter_pid=""
 load_pids=()
@@ -91,8 +91,8 @@ cleanup() {
   stop "$granter_pid"
   WINEPREFIX="$work/home/wine" wineserver -k 2>/dev/null
   stop "$recorder_pid"
-  stop "$pulse_pid"
-  stop "$xvfb_pid"
+  stop "$sound_server_pid"
+  stop "$virtual_display_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -101,10 +101,9 @@ trap 'exit 1' INT TERM
 export HOME="$work/home" WINEPREFIX="$work/home/wine" WINEDEBUG=-all
 # No Mono or Gecko prompts: the program needs neither.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# The sound server's socket and state live here, away from any other server.
-export XDG_RUNTIME_DIR="$work/runtime" PULSE_RUNTIME_PATH="$work/runtime/pulse"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$HOME"
+. "$root/tests/shell_helpers.sh"
+sound_server_folder "$work/runtime"
 
 # Wine leaves every thread at the nice value it starts with, whatever priority
 # the program asks for: its player thread's time-critical priority and Wine's
@@ -116,34 +115,13 @@ chmod 700 "$XDG_RUNTIME_DIR"
 priority=()
 nice -n -10 true 2>/dev/null && priority=(nice -n -10)
 
-# A sound server with one null sink and nothing else: no configuration files
-# (-n), no idle exit, its socket in the runtime folder. Root may run it so.
-# The sink must not rewind: a null sink that rewinds to mix in a stream that
-# has just begun drops what its monitor had not yet passed on, and the
-# recording would lack the first fraction of a second of the song.
-"${priority[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --high-priority=yes --realtime=yes --log-target=file:"$work/pulse.log" \
-  -L "module-null-sink sink_name=smoke rate=48000 channels=2 format=s16le norewinds=1" \
-  -L "module-native-protocol-unix" >/dev/null 2>&1 &
-pulse_pid=$!
-for _ in $(seq 50); do
-  pactl info >/dev/null 2>&1 && break
-  sleep 0.2
-done
-pactl info >/dev/null 2>&1 || fail "the sound server did not start: $(tail -n 3 "$work/pulse.log")"
-pactl set-default-sink smoke
+sound_server_start smoke "$work/pulse.log" "${priority[@]}" ||
+  fail "the sound server did not start: $(tail -n 3 "$work/pulse.log")"
 echo "windows_smoke: sound server up, recording its null sink"
 "${priority[@]}" parec -d smoke.monitor --format=s16le --rate=48000 --channels=2 --raw "$work/sound.raw" &
 recorder_pid=$!
 
-# A virtual X server on a display it picks itself.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-  [ -s "$work/display" ] && break
-  sleep 0.2
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+virtual_display_start "$work" || fail "Xvfb did not start"
 echo "windows_smoke: X display $DISPLAY"
 
 echo "windows_smoke: preparing a Wine prefix"
@@ -215,12 +193,6 @@ done
 
 # Enough sound recorded: the first sound, then AUDIO_SECONDS and three more
 # for any silences where the driver ran dry.
-first_sound() {  # byte offset of the first frame with a nonzero sample, or nothing
-  local byte
-  # cmp's report: "A B differ: byte N, line M" (older versions say "char").
-  byte=$({ LC_ALL=C cmp "$1" /dev/zero 2>/dev/null || true; } | awk '/differ/ { sub(",", "", $5); print $5 }')
-  [ -z "$byte" ] || echo $((((byte - 1) / 4) * 4))
-}
 recorded=""
 while [ $((SECONDS - started)) -lt $((SCENE_WAIT + AUDIO_WAIT)) ]; do
   kill -0 "$program_pid" 2>/dev/null || fail "the program ended while its sound was recorded"

@@ -5,18 +5,14 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "music/fill.h"
-#include "music/loader.h"
-#include "music/module_player.h"
-#include "music/source.h"
+#include "music/engine.h"
 
 namespace {
 
-constexpr std::uint32_t BLOCKS = 60 * 48000 / 1024;  // one minute of music per iteration
+constexpr std::uint32_t BLOCKS = 60 * music::DEFAULT_RATE / music::BLOCK_FRAMES;  // one minute of music per iteration
 
 std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
     std::vector<std::uint8_t> bytes;
@@ -31,33 +27,29 @@ std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
 
 void renderMinute(benchmark::State& state, const std::filesystem::path& path) {
     const std::vector<std::uint8_t> bytes = read_file(path);
-    auto player = std::make_unique<music::ModulePlayer>();
+    std::vector<std::int16_t> out(music::BLOCK_FRAMES * 2);
     std::uint64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        player->heap = platform::heapCreate();
-        player->source = music::MEMORY_SOURCE;
-        player->sourceBase = bytes.data();
-        player->sourceSize = static_cast<std::int32_t>(bytes.size());
-        player->readPosition = 0;
-        player->fillBlock = 0;
-        player->masterVolume = music::UNITY_VOLUME;
-        const bool loaded = music::load_song(*player);
+        music::PlayError error{};
+        music::Engine* engine = music::engine_from_memory(bytes.data(), bytes.size(), {}, error);
         state.ResumeTiming();
-        if (!loaded) {
-            state.SkipWithError("the module does not load");
+        if (engine == nullptr) {
+            state.SkipWithError(error.text);
             break;
         }
-        for (std::uint32_t block = 0; block < BLOCKS && music::fill_block(*player); ++block)
+        for (std::uint32_t block = 0;
+             block < BLOCKS && music::engine_render(*engine, out.data(), music::BLOCK_FRAMES) == music::BLOCK_FRAMES;
+             ++block)
             frames += music::BLOCK_FRAMES;
-        benchmark::DoNotOptimize(player->output);
+        benchmark::DoNotOptimize(out.data());
         state.PauseTiming();
-        platform::heapDestroy(player->heap);
+        music::engine_destroy(engine);
         state.ResumeTiming();
     }
     // Seconds of music per second of time: the rate counter divides by the CPU time.
     state.counters["times_realtime"] =
-        benchmark::Counter(static_cast<double>(frames) / 48000.0, benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(frames) / music::DEFAULT_RATE, benchmark::Counter::kIsRate);
 }
 
 }  // namespace

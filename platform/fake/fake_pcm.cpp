@@ -15,9 +15,11 @@ namespace {
 struct FakeDevice {
     std::mutex lock;
     std::condition_variable positionRead;
+    std::condition_variable started;
     PcmOutput output;
     bool open = false;
     bool refuse = false;
+    bool lost = false;  // the device is gone until pcmDeviceBack
     unsigned openCount = 0;
     const std::int16_t* buffer = nullptr;
     std::uint32_t position = 0;
@@ -30,9 +32,9 @@ FakeDevice device;
 
 PcmOutput* pcmOpen() {
     std::lock_guard guard(device.lock);
-    if (device.refuse || device.open) return nullptr;
-    device.open = true;
     ++device.openCount;
+    if (device.refuse || device.lost || device.open) return nullptr;
+    device.open = true;
     device.buffer = nullptr;
     device.position = 0;
     return &device.output;
@@ -41,6 +43,7 @@ PcmOutput* pcmOpen() {
 bool pcmStart(PcmOutput*, const void* buffer, std::uint32_t) {
     std::lock_guard guard(device.lock);
     device.buffer = static_cast<const std::int16_t*>(buffer);
+    device.started.notify_all();
     return true;
 }
 
@@ -49,6 +52,11 @@ std::uint32_t pcmPosition(PcmOutput*) {
     ++device.readsOfPosition;
     device.positionRead.notify_all();
     return device.position;
+}
+
+bool pcmLost(PcmOutput*) {
+    std::lock_guard guard(device.lock);
+    return device.lost;
 }
 
 void pcmClose(PcmOutput*) {
@@ -64,6 +72,7 @@ void pcmReset() {
     std::lock_guard guard(device.lock);
     device.open = false;
     device.refuse = false;
+    device.lost = false;
     device.openCount = 0;
     device.buffer = nullptr;
     device.position = 0;
@@ -96,6 +105,21 @@ bool pcmPlayTo(std::uint32_t bytes) {
     return device.positionRead.wait_for(guard, std::chrono::seconds(5), [] {
         return device.readsOfPosition >= 2 || !device.open;
     }) && device.open;
+}
+
+void pcmLoseDevice() {
+    std::lock_guard guard(device.lock);
+    device.lost = true;
+}
+
+void pcmDeviceBack() {
+    std::lock_guard guard(device.lock);
+    device.lost = false;
+}
+
+bool pcmWaitUntilStarted() {
+    std::unique_lock guard(device.lock);
+    return device.started.wait_for(guard, std::chrono::seconds(5), [] { return device.open && device.buffer; });
 }
 
 }  // namespace fake

@@ -9,6 +9,8 @@ namespace platform {
 
 struct Window {
     bool quitPosted;
+    int size;  // the side of the square asked for
+    bool fullscreen;
 };
 
 namespace {
@@ -25,6 +27,8 @@ struct Script {
     unsigned swaps = 0;
     bool failOpen = false;
     bool open = false;
+    int monitorWidth = 1920;
+    int monitorHeight = 1080;
 };
 
 Script script;
@@ -39,6 +43,8 @@ char letter(fake::Event event) {
             return 'K';
         case fake::Event::MouseMove:
             return 'M';
+        case fake::Event::FullscreenKey:
+            return 'F';
     }
     return '?';
 }
@@ -59,6 +65,11 @@ void setDisplayTimes(std::vector<double> milliseconds) {
     script.displayTimes.assign(milliseconds.begin(), milliseconds.end());
 }
 
+void setMonitor(int width, int height) {
+    script.monitorWidth = width;
+    script.monitorHeight = height;
+}
+
 void failNextOpen() { script.failOpen = true; }
 
 const std::string& trace() { return script.trace; }
@@ -67,13 +78,13 @@ bool windowOpen() { return script.open; }
 
 }  // namespace fake
 
-OpenResult openWindow(const char*, int, int) {
+OpenResult openWindow(const char*, int width, int height) {
     if (script.failOpen) {
         script.failOpen = false;
         return {nullptr, 1, "cannot open a display: the fake has none"};
     }
     script.open = true;
-    return {new Window{false}, 0, nullptr};
+    return {new Window{false, std::min(width, height), false}, 0, nullptr};
 }
 
 Message takeMessage(Window* window) {
@@ -82,6 +93,7 @@ Message takeMessage(Window* window) {
         script.queue.pop_front();
         script.trace += letter(event);
         if (event == fake::Event::EscapeKey || event == fake::Event::Close) window->quitPosted = true;
+        if (event == fake::Event::FullscreenKey) window->fullscreen = !window->fullscreen;
         return {MessageKind::Other, 0};
     }
     if (window->quitPosted) {
@@ -91,6 +103,12 @@ Message takeMessage(Window* window) {
     }
     script.trace += '-';
     return {MessageKind::None, 0};
+}
+
+DrawingSquare drawingSquare(Window* window) {
+    if (!window->fullscreen) return {0, 0, window->size};
+    return centredSquare(script.monitorWidth, script.monitorHeight,
+                         std::min(script.monitorWidth, script.monitorHeight));
 }
 
 void swapBuffers(Window*) {

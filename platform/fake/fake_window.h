@@ -8,11 +8,15 @@
 namespace platform::fake {
 
 enum class Event {
-    EscapeKey,  // posts the quit message
-    Close,      // the window's close button: posts the quit message
-    OtherKey,   // swallowed
-    MouseMove,  // handled by default processing
+    EscapeKey,      // posts the quit message
+    Close,          // the window's close button: posts the quit message
+    OtherKey,       // swallowed
+    MouseMove,      // handled by default processing
+    FullscreenKey,  // F11 or Alt+Enter: switches between the window and full screen
 };
+
+// The monitor's size in pixels (1920 x 1080 after reset()).
+void setMonitor(int width, int height);
 
 // Forgets every queued event and the trace; the next openWindow succeeds.
 void reset();
@@ -31,7 +35,7 @@ void failNextOpen();
 
 // One character per call into the backend, in order:
 //   '-' takeMessage found the queue empty     '|' swapBuffers
-//   'E' 'C' 'K' 'M' an event was taken         'Q' the quit message was taken
+//   'E' 'C' 'K' 'M' 'F' an event was taken     'Q' the quit message was taken
 const std::string& trace();
 
 bool windowOpen();

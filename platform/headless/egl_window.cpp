@@ -6,6 +6,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace platform {
@@ -14,6 +15,8 @@ struct Window {
     EGLDisplay display;
     EGLSurface surface;
     EGLContext context;
+    int width;
+    int height;
 };
 
 namespace {
@@ -74,10 +77,14 @@ OpenResult openWindow(const char*, int width, int height) {
     if (context == EGL_NO_CONTEXT) return failure("cannot create an OpenGL context", display);
     if (eglMakeCurrent(display, surface, surface, context) != EGL_TRUE)
         return failure("cannot make the OpenGL context current", display);
-    return {new Window{display, surface, context}, 0, nullptr};
+    return {new Window{display, surface, context, width, height}, 0, nullptr};
 }
 
 Message takeMessage(Window*) { return {MessageKind::None, 0}; }
+
+DrawingSquare drawingSquare(Window* window) {
+    return centredSquare(window->width, window->height, std::min(window->width, window->height));
+}
 
 void swapBuffers(Window* window) { eglSwapBuffers(window->display, window->surface); }
 

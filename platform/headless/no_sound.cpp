@@ -11,6 +11,8 @@ bool pcmStart(PcmOutput*, const void*, std::uint32_t) { return false; }
 
 std::uint32_t pcmPosition(PcmOutput*) { return 0; }
 
+bool pcmLost(PcmOutput*) { return false; }
+
 void pcmClose(PcmOutput*) {}
 
 }  // namespace platform

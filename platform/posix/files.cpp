@@ -1,4 +1,6 @@
 // Read-only files over the C library's stdio.
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "platform/platform.h"
@@ -29,6 +31,12 @@ void fileSeek(File* file, std::uint32_t offset) {
 
 std::uint32_t fileRead(File* file, void* destination, std::uint32_t bytes) {
     return static_cast<std::uint32_t>(std::fread(destination, 1, bytes, file->stream));
+}
+
+std::uint64_t fileSize(File* file) {
+    struct stat status {};
+    if (fstat(fileno(file->stream), &status) != 0 || status.st_size < 0) return 0;
+    return static_cast<std::uint64_t>(status.st_size);
 }
 
 void fileClose(File* file) {

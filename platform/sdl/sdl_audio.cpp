@@ -1,5 +1,7 @@
 // Looping PCM output on an SDL2 audio device: the device's callback copies
-// the loop buffer from the play cursor on and counts the bytes it took.
+// the loop buffer from the play cursor on and counts the bytes it took. A
+// device that SDL finds removed (its sound server ended, unplugged) stops;
+// one that stops calling back is found by its standing position.
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <new>
 
 #include "platform/platform.h"
+#include "platform/stall_watch.h"
 
 namespace platform {
 
@@ -17,6 +20,7 @@ struct PcmOutput {
     const Uint8* buffer = nullptr;  // set under the device lock
     std::uint32_t bytes = 0;
     std::uint32_t played = 0;  // bytes taken, under the device lock
+    StallWatch watch;          // on the thread that asks pcmLost
 };
 
 namespace {
@@ -110,6 +114,11 @@ std::uint32_t pcmPosition(PcmOutput* output) {
     const std::uint32_t played = output->played;
     SDL_UnlockAudioDevice(output->device);
     return played;
+}
+
+bool pcmLost(PcmOutput* output) {
+    // SDL marks a removed device stopped, from any thread, with no event loop needed.
+    return SDL_GetAudioDeviceStatus(output->device) == SDL_AUDIO_STOPPED || output->watch.stalled(pcmPosition(output));
 }
 
 void pcmClose(PcmOutput* output) {

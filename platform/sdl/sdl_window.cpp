@@ -3,10 +3,13 @@
 // SDL's event queue stands in for the window's message queue. Escape and the
 // window's close button post a quit message, which (as on Windows) is a flag
 // the queue hands out as the quit message once no other event is waiting.
+// Full screen is SDL's borderless window over the desktop, which keeps the
+// monitor's mode; SDL puts the window back where it was when it ends.
 #include "platform/platform.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -53,6 +56,20 @@ const char* displayDriver() {
     return "";
 }
 
+// F11 or Alt+Enter, pressed rather than held down.
+bool switchesFullscreen(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN || event.key.repeat != 0) return false;
+    const SDL_Keycode key = event.key.keysym.sym;
+    const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+    return key == SDLK_F11 || (enter && (event.key.keysym.mod & KMOD_ALT) != 0);
+}
+
+void switchFullscreen(SDL_Window* window) {
+    const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
+}
+
 }  // namespace
 
 OpenResult openWindow(const char* title, int width, int height) {
@@ -90,6 +107,7 @@ Message takeMessage(Window* window) {
     SDL_Event event;
     if (SDL_PollEvent(&event) != 0) {
         if (postsQuit(event)) window->quitPosted = true;
+        if (switchesFullscreen(event)) switchFullscreen(window->window);
         return {MessageKind::Other, 0};
     }
     if (window->quitPosted) {
@@ -97,6 +115,15 @@ Message takeMessage(Window* window) {
         return {MessageKind::Quit, 0};
     }
     return {MessageKind::None, 0};
+}
+
+// SDL sizes windows in device pixels here (no high-density scaling asked
+// for), so the window as opened is the square itself.
+DrawingSquare drawingSquare(Window* window) {
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(window->window, &width, &height);
+    return centredSquare(width, height, std::min(width, height));
 }
 
 void swapBuffers(Window* window) { SDL_GL_SwapWindow(window->window); }

@@ -40,6 +40,9 @@ bool pcmStart(PcmOutput* output, const void* buffer, std::uint32_t bytes) {
 
 std::uint32_t pcmPosition(PcmOutput* output) { return page_pcm_position(output->id); }
 
+// The page keeps its one AudioContext; a suspended one is the page's to resume.
+bool pcmLost(PcmOutput*) { return false; }
+
 void pcmClose(PcmOutput* output) {
     page_pcm_close(output->id);
     delete output;

@@ -10,6 +10,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/platform.h"
@@ -20,7 +21,7 @@ namespace platform {
 
 struct Window {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context;
-    int width;  // in the demo's pixels
+    int size;  // in the demo's pixels, which the GL subset's viewport scales
 };
 
 namespace {
@@ -63,7 +64,7 @@ float pixelScale(const Window* window) {
     int pixelWidth = 0;
     int pixelHeight = 0;
     emscripten_webgl_get_drawing_buffer_size(window->context, &pixelWidth, &pixelHeight);
-    return static_cast<float>(pixelWidth) / static_cast<float>(window->width);
+    return static_cast<float>(pixelWidth) / static_cast<float>(window->size);
 }
 
 }  // namespace
@@ -89,7 +90,7 @@ OpenResult openWindow(const char* title, int width, int height) {
         page_close_canvas();
         return {nullptr, 1, "this browser cannot draw the demo: WebGL is not available"};
     }
-    return {new Window{context, width}, 0, nullptr};
+    return {new Window{context, std::min(width, height)}, 0, nullptr};
 }
 
 Message takeMessage(Window*) {
@@ -115,6 +116,8 @@ double waitForDisplayFrame(Window* window) {
     if (page_take_canvas_change() != 0) web::glSubsetSetPixelScale(pixelScale(window));
     return page_steps_every_frame() != 0 ? -1 : now;
 }
+
+DrawingSquare drawingSquare(Window* window) { return {0, 0, window->size}; }
 
 // The browser presents the canvas when the loop yields to it, while it
 // waits for the next animation frame.

@@ -32,6 +32,12 @@ std::uint32_t fileRead(File* file, void* destination, std::uint32_t bytes) {
     return read;
 }
 
+std::uint64_t fileSize(File* file) {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file->handle, &size) || size.QuadPart < 0) return 0;
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
 void fileClose(File* file) {
     if (file == nullptr) return;
     CloseHandle(file->handle);

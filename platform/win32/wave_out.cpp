@@ -1,5 +1,7 @@
 // Looping PCM output through the waveOut device: one prepared buffer that the
 // device plays in an endless hardware loop, and its play position in bytes.
+// A device that answers a position query with an error (removed, its driver
+// gone), or whose position stands still, is lost.
 // windows.h first: mmsystem.h uses its types without including it.
 #include <windows.h>
 
@@ -8,12 +10,15 @@
 #include <new>
 
 #include "platform/platform.h"
+#include "platform/stall_watch.h"
 
 namespace platform {
 
 struct PcmOutput {
     HWAVEOUT device;
     WAVEHDR header;
+    bool failed = false;  // a position query answered with an error
+    StallWatch watch;
 };
 
 namespace {
@@ -35,7 +40,7 @@ PcmOutput* pcmOpen() {
     format.cbSize = 0;
     HWAVEOUT device = nullptr;
     if (waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) return nullptr;
-    auto* output = new (std::nothrow) PcmOutput{device, {}};
+    auto* output = new (std::nothrow) PcmOutput{device, {}, false, {}};
     if (output == nullptr) waveOutClose(device);
     return output;
 }
@@ -54,7 +59,7 @@ bool pcmStart(PcmOutput* output, const void* buffer, std::uint32_t bytes) {
 std::uint32_t pcmPosition(PcmOutput* output) {
     MMTIME time{};
     time.wType = TIME_BYTES;
-    waveOutGetPosition(output->device, &time, sizeof time);
+    if (waveOutGetPosition(output->device, &time, sizeof time) != MMSYSERR_NOERROR) output->failed = true;
     // A device may answer in another unit than the one asked for.
     switch (time.wType) {
         case TIME_SAMPLES:
@@ -64,6 +69,11 @@ std::uint32_t pcmPosition(PcmOutput* output) {
         default:
             return time.u.cb;
     }
+}
+
+bool pcmLost(PcmOutput* output) {
+    const std::uint32_t position = pcmPosition(output);
+    return output->failed || output->watch.stalled(position);
 }
 
 void pcmClose(PcmOutput* output) {

@@ -1,6 +1,6 @@
 // The frame loop and the demo's start and end, against the scripted fake
 // window. In the traces, '-' is an empty queue, '|' a presented frame, 'E'
-// 'C' 'K' 'M' the events taken and 'Q' the quit message.
+// 'C' 'K' 'M' 'F' the events taken and 'Q' the quit message.
 #include "app/frame_loop.h"
 #include "app/demo.h"
 #include "platform/fake/fake_window.h"
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,11 +26,11 @@ LoopRun runScript() {
     EXPECT_NE(opened.window, nullptr);
     int framesDrawn = 0;
     std::string steps;
-    const int exitCode = runFrameLoop(opened.window, {[&] {
+    const int exitCode = runFrameLoop(opened.window, {[&](const platform::DrawingSquare&) {
                                                           ++framesDrawn;
                                                           steps += 'D';
                                                       },
-                                                      [&] { steps += 'u'; }});
+                                                      [&](const platform::DrawingSquare&) { steps += 'u'; }});
     platform::closeWindow(opened.window);
     return {exitCode, framesDrawn, platform::fake::trace(), steps};
 }
@@ -96,6 +97,47 @@ TEST_F(FrameLoop, ADisplayClockStepsTheSceneAtTheDesktopsPace) {
     const LoopRun run = runScript();
     EXPECT_EQ(run.steps, "DDuuDuuuuuuuuuDD");
     EXPECT_EQ(run.trace, "-|-|--|-|-|EQ");
+}
+
+// The fullscreen key switches from the next frame on: the frames in between
+// are drawn in the largest square centred on the monitor, then in the
+// window's 600 again; Escape quits from full screen as from the window.
+TEST_F(FrameLoop, TheFullscreenKeySwitchesTheSquareTheFramesAreDrawnIn) {
+    struct Case {
+        int monitorWidth, monitorHeight;
+        platform::DrawingSquare fullscreen;
+    };
+    const Case cases[] = {
+        {1920, 1080, {420, 0, 1080}},
+        {1080, 1920, {0, 420, 1080}},
+        {2560, 1600, {480, 0, 1600}},
+        {600, 600, {0, 0, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.monitorWidth) + "x" + std::to_string(c.monitorHeight));
+        platform::fake::reset();
+        platform::fake::setMonitor(c.monitorWidth, c.monitorHeight);
+        platform::fake::queueEvent(Event::FullscreenKey, 1);
+        platform::fake::queueEvent(Event::FullscreenKey, 3);
+        platform::fake::queueEvent(Event::EscapeKey, 4);
+
+        const platform::OpenResult opened = platform::openWindow("test", 600, 600);
+        ASSERT_NE(opened.window, nullptr);
+        std::vector<platform::DrawingSquare> squares;
+        runFrameLoop(opened.window, {[&](const platform::DrawingSquare& square) { squares.push_back(square); },
+                                     [](const platform::DrawingSquare&) {}});
+        platform::closeWindow(opened.window);
+
+        EXPECT_EQ(platform::fake::trace(), "-|F-|-|F-|EQ");
+        const platform::DrawingSquare window{0, 0, 600};
+        const platform::DrawingSquare expected[] = {window, c.fullscreen, c.fullscreen, window};
+        ASSERT_EQ(squares.size(), std::size(expected));
+        for (std::size_t i = 0; i < squares.size(); ++i) {
+            EXPECT_EQ(squares[i].x, expected[i].x) << "frame " << i;
+            EXPECT_EQ(squares[i].y, expected[i].y) << "frame " << i;
+            EXPECT_EQ(squares[i].size, expected[i].size) << "frame " << i;
+        }
+    }
 }
 
 class Demo : public FrameLoop {};

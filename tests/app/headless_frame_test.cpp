@@ -30,7 +30,7 @@ class HeadlessFrame : public testing::Test {
 };
 
 TEST_F(HeadlessFrame, FirstFrameIsAllWhiteUnderTheFlash) {
-    drawFrame(scene, loop);
+    drawFrame(scene, loop, platform::drawingSquare(window));
     const std::vector<std::uint8_t> pixels = readFramePixels();
     ASSERT_EQ(pixels.size(), std::size_t{FRAME_SIZE} * FRAME_SIZE * 4);
     const auto notWhite = std::find_if(pixels.begin(), pixels.end(), [](std::uint8_t v) { return v != 255; });

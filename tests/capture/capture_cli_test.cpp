@@ -24,10 +24,11 @@ namespace {
 
 using CaptureRun = ProgramRun;
 
-// Runs in `folder` when one is given, else in the project's root.
-CaptureRun runCapture(const std::string& arguments, const std::string& folder = "") {
-    return runProgram((folder.empty() ? "" : "cd '" + folder + "' && ") + std::string(CAPTURE_PROGRAM) + " " +
-                      arguments);
+// Runs in `folder` when one is given, else in the project's root; `shellFirst` runs before it.
+CaptureRun runCapture(const std::string& arguments, const std::string& folder = "",
+                      const std::string& shellFirst = "") {
+    return runProgram(shellFirst + (folder.empty() ? "" : "cd '" + folder + "' && ") + std::string(CAPTURE_PROGRAM) +
+                      " " + arguments);
 }
 
 std::filesystem::path freshDirectory(const std::string& name) {
@@ -96,6 +97,22 @@ TEST(CaptureCli, UnwritableOutputExitsOne) {
     const CaptureRun run = runCapture("--frames 0 --out " + directory.string());
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_EQ(run.output.rfind("capture: ", 0), 0u) << run.output;
+    std::filesystem::remove_all(directory);
+}
+
+// A full disk (here a file size limit) fails the run and leaves the frame written before as it was.
+TEST(CaptureCli, FrameThatCannotBeWrittenKeepsTheOldFile) {
+    const std::filesystem::path directory = freshDirectory("whitepine_capture_full");
+    ASSERT_EQ(runCapture("--frames 0 --out " + directory.string()).exitCode, 0);
+    const std::filesystem::path frame = directory / "frame_00000.png";
+    std::ifstream before(frame, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(before), std::istreambuf_iterator<char>()};
+    const CaptureRun run = runCapture("--frames 0 --out " + directory.string(), "", "ulimit -f 2; trap '' XFSZ; ");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(run.output.rfind("capture: cannot write " + frame.string() + ": ", 0), 0u) << run.output;
+    std::ifstream after(frame, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), std::istreambuf_iterator<char>()), bytes);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory), {}), 1) << "a temporary file was left";
     std::filesystem::remove_all(directory);
 }
 

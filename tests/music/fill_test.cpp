@@ -1,11 +1,24 @@
-// The block fill: output rounding and gain, elapsed time, ring and pause.
+// Rendering and the live player's block fill: output rounding and gain,
+// elapsed time, ring and pause.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "music/loop_buffer.h"
 #include "music/master_volume.h"
 #include "tests/music/song_fixture.h"
+
+namespace {
+
+// Renders one block's worth of frames; true when all of them came.
+bool render_block(LoadedSong& loaded) {
+    std::vector<std::int16_t> out(music::BLOCK_FRAMES * 2);
+    return music::engine_render(*loaded.player, out.data(), music::BLOCK_FRAMES) == music::BLOCK_FRAMES;
+}
+
+}  // namespace
 
 TEST(Fill, OutputRoundsHalfUpAndClips) {
     EXPECT_EQ(music::output_sample(8160, music::UNITY_VOLUME), 1);
@@ -49,14 +62,14 @@ TEST(Fill, ElapsedTimeDropsEachChunksFraction) {
     module.bpm = 32;  // 3750 frames per tick: the block is one chunk
     LoadedSong whole;
     ASSERT_TRUE(whole.load(module));
-    ASSERT_TRUE(music::fill_block(*whole.player));
-    EXPECT_EQ(whole.player->elapsedMs.load(), 21u);
+    ASSERT_TRUE(render_block(whole));
+    EXPECT_EQ(whole.player->elapsedMs, 21u);
 
     module.bpm = 240;  // 500 frames per tick: chunks of 500, 500 and 24
     LoadedSong split;
     ASSERT_TRUE(split.load(module));
-    ASSERT_TRUE(music::fill_block(*split.player));
-    EXPECT_EQ(split.player->elapsedMs.load(), 20u);
+    ASSERT_TRUE(render_block(split));
+    EXPECT_EQ(split.player->elapsedMs, 20u);
     EXPECT_EQ(split.player->samplesLeftInTick, 500 - 24);  // carried into the next block
 }
 
@@ -66,20 +79,22 @@ TEST(Fill, RingPositionLevelsAndPause) {
     cell(module, 0, 0) = {49, 1, 0x50, 0, 0};
     LoadedSong loaded;
     ASSERT_TRUE(loaded.load(module));
-    for (int block = 0; block < 3; ++block) ASSERT_TRUE(music::fill_block(*loaded.player));
-    EXPECT_EQ(loaded.player->fillBlock, 3u);
-    EXPECT_EQ(loaded.player->ring[2].position.load(), 1u);  // 3072 frames: row 1 of order 0
-    EXPECT_GT(loaded.player->ring[3].levels.load(), 0u);    // the levels land one entry on
+    auto buffer = std::make_unique<music::LoopBuffer>();
+    for (int block = 0; block < 3; ++block) ASSERT_TRUE(music::fill_block(*buffer, *loaded.player));
+    EXPECT_EQ(buffer->fillBlock, 3u);
+    EXPECT_EQ(buffer->ring[2].position.load(), 1u);  // 3072 frames: row 1 of order 0
+    EXPECT_GT(buffer->ring[3].levels.load(), 0u);    // the levels land one entry on
     bool sound = false;
-    for (std::uint32_t i = 0; i < 2048 * 3; ++i) sound |= loaded.player->output[i] != 0;
+    for (std::uint32_t i = 0; i < 2048 * 3; ++i) sound |= buffer->output[i] != 0;
     EXPECT_TRUE(sound);
 
-    loaded.player->paused = 1;
-    const std::uint32_t elapsed = loaded.player->elapsedMs;
-    ASSERT_TRUE(music::fill_block(*loaded.player));
-    EXPECT_EQ(loaded.player->elapsedMs.load(), elapsed);
-    EXPECT_EQ(loaded.player->ring[4].levels.load(), 0u);
-    for (std::uint32_t i = 3 * 2048; i < 4 * 2048; ++i) ASSERT_EQ(loaded.player->output[i], 0);
+    buffer->paused = 1;
+    const std::uint32_t elapsed = buffer->elapsedMs;
+    ASSERT_TRUE(music::fill_block(*buffer, *loaded.player));
+    EXPECT_EQ(buffer->elapsedMs.load(), elapsed);
+    EXPECT_EQ(loaded.player->elapsedMs, elapsed);
+    EXPECT_EQ(buffer->ring[4].levels.load(), 0u);
+    for (std::uint32_t i = 3 * 2048; i < 4 * 2048; ++i) ASSERT_EQ(buffer->output[i], 0);
 }
 
 TEST(Fill, NoLoopEndStopsTheFill) {
@@ -90,10 +105,11 @@ TEST(Fill, NoLoopEndStopsTheFill) {
     loaded.player->noLoop = 1;
     // Row 0 lasts 6 ticks of 470 frames; the start of row 1, the last, ends
     // the song in the third block, before any of that row is mixed.
-    EXPECT_TRUE(music::fill_block(*loaded.player));
-    EXPECT_TRUE(music::fill_block(*loaded.player));
-    EXPECT_FALSE(music::fill_block(*loaded.player));
-    EXPECT_EQ(loaded.player->fillBlock, 2u);
+    auto buffer = std::make_unique<music::LoopBuffer>();
+    EXPECT_TRUE(music::fill_block(*buffer, *loaded.player));
+    EXPECT_TRUE(music::fill_block(*buffer, *loaded.player));
+    EXPECT_FALSE(music::fill_block(*buffer, *loaded.player));
+    EXPECT_EQ(buffer->fillBlock, 2u);
 }
 
 TEST(Fill, BlockConversionMatchesEachSample) {
@@ -110,7 +126,7 @@ TEST(Fill, BlockConversionMatchesEachSample) {
     std::int16_t out[music::MIX_SAMPLES];
     for (std::uint32_t volume : {music::UNITY_VOLUME, 1u, 130u, 16384u, 26029u}) {
         for (std::size_t start = 0; start < values.size(); start += music::MIX_SAMPLES) {
-            music::convert_block(values.data() + start, out, volume);
+            music::convert_block(values.data() + start, out, music::MIX_SAMPLES, volume);
             for (std::uint32_t i = 0; i < music::MIX_SAMPLES; ++i) {
                 ASSERT_EQ(out[i], music::output_sample(values[start + i], volume))
                     << values[start + i] << " at " << volume;
@@ -131,7 +147,7 @@ TEST(Fill, EnvelopeValuesFarAbove64PlayAsTheyAreAndTheMixWraps) {
     for (int channel = 0; channel < 32; ++channel) cell(module, 0, channel) = {49, 1, 0, 0, 0};
     LoadedSong loaded;
     ASSERT_TRUE(loaded.load(module));
-    for (int block = 0; block < 8; ++block) ASSERT_TRUE(music::fill_block(*loaded.player));
+    for (int block = 0; block < 8; ++block) ASSERT_TRUE(render_block(loaded));
     // (64 x 255 x 64 x 32767, kept to 32 bits) x 65536 / 2^35.
     EXPECT_EQ(loaded.channel(0).voice->volume, 7934u);
 }

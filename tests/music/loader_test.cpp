@@ -320,10 +320,8 @@ void expect_same_from_file(const std::vector<std::uint8_t>& bytes) {
     LoadedSong fromMemory;
     const bool memoryLoaded = fromMemory.load(bytes);
     LoadedSong fromFile;
-    fromFile.player->source = music::FILE_SOURCE;
-    fromFile.player->sourcePath = path.c_str();
+    music::use_file(*fromFile.player, path.c_str());
     const bool fileLoaded = music::load_song(*fromFile.player);
-    fromFile.player->source.close(*fromFile.player);
     std::remove(path.c_str());
     ASSERT_EQ(memoryLoaded, fileLoaded);
     if (!memoryLoaded) return;
@@ -356,8 +354,7 @@ TEST(Loader, FileSourceBuildsTheSameSongAsMemory) {
     expect_same_from_file(std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 12345));
 
     LoadedSong missing;
-    missing.player->source = music::FILE_SOURCE;
-    missing.player->sourcePath = "/nonexistent/song.xm";
+    music::use_file(*missing.player, "/nonexistent/song.xm");
     EXPECT_FALSE(music::load_song(*missing.player));
     EXPECT_EQ(missing.player->error.code, PlayErrorCode::NO_MODULE_DATA);
 }

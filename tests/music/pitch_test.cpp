@@ -16,11 +16,11 @@ TEST(Pitch, LinearPeriodsAndFrequencies) {
     EXPECT_EQ(music::note_period(true, 48, 0), 4608);
     EXPECT_EQ(music::note_period(true, 48, -128), 4672);
     EXPECT_EQ(music::note_period(true, 48, 127), 4545);  // the halving truncates toward zero
-    EXPECT_EQ(music::period_frequency(true, 4608, 0), 8363u);
-    EXPECT_EQ(music::period_frequency(true, 3840, 0), 16726u);
-    EXPECT_EQ(music::period_frequency(true, 4608, 768), 16726u);  // the offset raises the pitch
-    EXPECT_EQ(music::period_frequency(true, 0, 0), 40u);
-    EXPECT_EQ(music::period_frequency(true, -5, 3), 40u);
+    EXPECT_EQ(music::period_frequency(true, 4608, 0, 48000), 8363u);
+    EXPECT_EQ(music::period_frequency(true, 3840, 0, 48000), 16726u);
+    EXPECT_EQ(music::period_frequency(true, 4608, 768, 48000), 16726u);  // the offset raises the pitch
+    EXPECT_EQ(music::period_frequency(true, 0, 0, 48000), 40u);
+    EXPECT_EQ(music::period_frequency(true, -5, 3, 48000), 40u);
 }
 
 TEST(Pitch, AmigaPeriods) {
@@ -30,14 +30,14 @@ TEST(Pitch, AmigaPeriods) {
     EXPECT_EQ(music::amiga_period(95, 0), 113);
     EXPECT_EQ(music::amiga_period(48, 64), 1664);
     EXPECT_EQ(music::amiga_period(48, -64), 1712 + 64 * (1814 - 1712) / 128);
-    EXPECT_EQ(music::period_frequency(false, 1712, 0), 14317456u / 1712);
-    EXPECT_EQ(music::period_frequency(false, 1712, 100), 14317456u / 1812);  // the offset lowers it
+    EXPECT_EQ(music::period_frequency(false, 1712, 0, 48000), 14317456u / 1712);
+    EXPECT_EQ(music::period_frequency(false, 1712, 100, 48000), 14317456u / 1812);  // the offset lowers it
 }
 
 TEST(Pitch, FrequencyStaysInTheMixersStepRange) {
-    EXPECT_LT(music::period_frequency(false, 1, 0), 32u * 48000);
-    EXPECT_LT(music::period_frequency(true, -100000, 200000), 32u * 48000);
-    EXPECT_EQ(music::period_frequency(true, 1 << 24, 0), 0u);  // far below hearing: the mixer's slowest step
+    EXPECT_LT(music::period_frequency(false, 1, 0, 48000), 32u * 48000);
+    EXPECT_LT(music::period_frequency(true, -100000, 200000, 48000), 32u * 48000);
+    EXPECT_EQ(music::period_frequency(true, 1 << 24, 0, 48000), 0u);  // far below hearing: the mixer's slowest step
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // The player interface on the hand-advanced fake device: what the player
 // thread writes into the looping buffer is compared with the same song
-// rendered block by block through fill_block.
+// rendered block by block through fill_block from an engine of its own.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,11 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "music/fill.h"
-#include "music/loader.h"
+#include "music/loop_buffer.h"
 #include "music/module_player.h"
 #include "music/player.h"
-#include "music/source.h"
 #include "platform/fake/fake_pcm.h"
 #ifndef _WIN32
 #include "platform/posix/resource_table.h"
@@ -67,26 +65,26 @@ std::vector<std::uint8_t> testSong(int orders, const char* name = "Player test")
 // The song rendered offline with the very fill step the player thread runs,
 // keeping a copy of every block and the ring after each fill.
 struct Reference {
-    std::unique_ptr<ModulePlayer> player = std::make_unique<ModulePlayer>();
+    PlayError error{};
+    Engine* player;
+    std::unique_ptr<LoopBuffer> buffer = std::make_unique<LoopBuffer>();
     std::vector<Block> blocks;
     std::vector<std::uint32_t> elapsed;  // after each block
 
-    explicit Reference(const std::vector<std::uint8_t>& bytes) {
-        player->source = MEMORY_SOURCE;
-        player->sourceBase = bytes.data();
-        player->sourceSize = static_cast<std::int32_t>(bytes.size());
-        player->masterVolume = UNITY_VOLUME;
-        player->heap = platform::heapCreate();
-        EXPECT_TRUE(load_song(*player));
+    explicit Reference(const std::vector<std::uint8_t>& bytes)
+        : player(engine_from_memory(bytes.data(), bytes.size(), {}, error)) {
+        EXPECT_NE(player, nullptr) << error.text;
     }
-    ~Reference() { platform::heapDestroy(player->heap); }
+    ~Reference() { engine_destroy(player); }
+    Reference(const Reference&) = delete;
+    Reference& operator=(const Reference&) = delete;
 
     const Block& fill() {
-        const std::uint32_t index = player->fillBlock;
-        EXPECT_TRUE(fill_block(*player));
-        const std::int16_t* start = player->output + index * BLOCK_SAMPLES;
+        const std::uint32_t index = buffer->fillBlock;
+        EXPECT_TRUE(fill_block(*buffer, *player));
+        const std::int16_t* start = buffer->output + index * BLOCK_SAMPLES;
         blocks.emplace_back(start, start + BLOCK_SAMPLES);
-        elapsed.push_back(player->elapsedMs.load());
+        elapsed.push_back(buffer->elapsedMs.load());
         return blocks.back();
     }
     void fill(int count) {
@@ -130,7 +128,7 @@ TEST_F(Player, PrefillsAllSixteenBlocksBeforeTheDeviceStarts) {
         EXPECT_FALSE(silent(reference.blocks[block]));
         EXPECT_EQ(playerBlock(block), reference.blocks[block]) << block;
     }
-    EXPECT_EQ(player_get_time(), reference.player->elapsedMs.load());
+    EXPECT_EQ(player_get_time(), reference.buffer->elapsedMs.load());
     EXPECT_STREQ(player_get_song_name(), "Player test");
 }
 
@@ -146,10 +144,10 @@ TEST_F(Player, RefillsOnlyTheBlocksBehindThePlayCursor) {
 
     // While block 3 plays, the queries read ring entry 3: the song position
     // at the end of block 3 and the levels of the block filled last.
-    EXPECT_EQ(player_get_position(), reference.player->ring[3].position.load());
-    EXPECT_EQ(player_get_levels(), reference.player->ring[3].levels.load());
+    EXPECT_EQ(player_get_position(), reference.buffer->ring[3].position.load());
+    EXPECT_EQ(player_get_levels(), reference.buffer->ring[3].levels.load());
     EXPECT_NE(player_get_levels(), 0u);
-    EXPECT_EQ(player_get_time(), reference.player->elapsedMs.load());
+    EXPECT_EQ(player_get_time(), reference.buffer->elapsedMs.load());
 
     // Round the loop: the cursor keeps counting past the buffer's end.
     reference.fill(16);
@@ -234,7 +232,7 @@ TEST_F(Player, JumpIsHeardFromTheNextRow) {
     reference.fill(3);
     playTo(3);
     for (std::uint32_t block = 0; block < 3; ++block) EXPECT_EQ(playerBlock(block), reference.blocks[16 + block]);
-    EXPECT_EQ(reference.player->ring[1].position.load() >> 16, 5u);
+    EXPECT_EQ(reference.buffer->ring[1].position.load() >> 16, 5u);
 
     // An order beyond the song goes to order 0.
     player_jump_to_order(200);
@@ -287,7 +285,7 @@ TEST_F(Player, SecondSongStopsTheFirstCompletely) {
     EXPECT_STREQ(player_get_song_name(), "Second");
     Reference reference(second);
     reference.fill(16);
-    EXPECT_EQ(player_get_time(), reference.player->elapsedMs.load());
+    EXPECT_EQ(player_get_time(), reference.buffer->elapsedMs.load());
     for (std::uint32_t block = 0; block < 16; ++block) EXPECT_EQ(playerBlock(block), reference.blocks[block]);
 }
 

@@ -1,10 +1,8 @@
 // The committed song through the player's own loader, sequencer and mixer:
 // it loads as the composer meant it, fits unity volume and loops seamlessly.
-#include "music/fill.h"
+#include "music/engine.h"
 #include "music/flow.h"
-#include "music/loader.h"
 #include "music/module_player.h"
-#include "music/source.h"
 #include "platform/platform.h"
 #include "tools/compose_song/score.h"
 
@@ -25,25 +23,17 @@ std::vector<uint8_t> readSong() {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A player with the committed song loaded from memory.
+// An engine with the committed song loaded from memory.
 struct LoadedSong {
     std::vector<uint8_t> bytes = readSong();
-    std::unique_ptr<music::ModulePlayer> player = std::make_unique<music::ModulePlayer>();
-    bool loaded = false;
+    music::PlayError error{};
+    music::Engine* player = music::engine_from_memory(bytes.data(), bytes.size(), {}, error);
+    bool loaded = player != nullptr;
 
-    LoadedSong() {
-        player->source = music::MEMORY_SOURCE;
-        player->sourceBase = bytes.data();
-        player->sourceSize = static_cast<int32_t>(bytes.size());
-        player->heap = platform::heapCreate();
-        if (!player->heap || bytes.empty()) return;
-        loaded = music::load_song(*player);
-        player->source.close(*player);
-        player->masterVolume = music::UNITY_VOLUME;
-    }
-    ~LoadedSong() {
-        if (player->heap) platform::heapDestroy(player->heap);
-    }
+    LoadedSong() = default;
+    LoadedSong(const LoadedSong&) = delete;
+    LoadedSong& operator=(const LoadedSong&) = delete;
+    ~LoadedSong() { music::engine_destroy(player); }
 };
 
 // Stops the song at the first row after the order list wrapped around.
@@ -89,12 +79,8 @@ class WhitepineRender : public testing::Test {
         LoadedSong s;
         ASSERT_TRUE(s.loaded);
         const auto wanted = static_cast<size_t>(whitepine_length_frames() + 2 * platform::PCM_RATE);
-        while (samples_.size() < 2 * wanted && music::fill_block(*s.player)) {
-            const uint32_t block = (s.player->fillBlock + music::BLOCK_COUNT - 1) % music::BLOCK_COUNT;
-            const int16_t* out = s.player->output + block * music::BLOCK_FRAMES * 2;
-            samples_.insert(samples_.end(), out, out + music::BLOCK_FRAMES * 2);
-        }
-        ASSERT_GE(samples_.size(), 2 * wanted);
+        samples_.resize(2 * wanted);
+        ASSERT_EQ(music::engine_render(*s.player, samples_.data(), static_cast<uint32_t>(wanted)), wanted);
     }
 
     static double rmsDb(size_t fromFrame, size_t toFrame) {

@@ -1,27 +1,22 @@
-// Builds modules in code with the XM writer and loads them into a player of
-// their own, for the engine's tests.
+// Loads modules built in code into an engine record of their own, for the
+// engine's white-box tests.
 #pragma once
 
-#include <memory>
 #include <vector>
 
+#include "music/engine.h"
 #include "music/fill.h"
 #include "music/flow.h"
 #include "music/loader.h"
 #include "music/module_player.h"
 #include "music/source.h"
-#include "tools/xm_writer/xm_writer.h"
+#include "tests/music/test_modules.h"
 
-// A module with `channels` channels, one pattern of `rows` empty rows, order
-// list {0}, speed 6, BPM 125, linear periods, and one instrument holding one
-// looped 8-bit sample of 64 values (volume 64, panning 128) for every note.
-XmModule basic_module(int channels = 1, int rows = 64);
-
-XmCell& cell(XmModule& module, int row, int channel, int pattern = 0);
-
-// A player with its own heap; the song stays loaded until it goes.
+// An engine record of its own (48000 Hz, unity volume); the song stays
+// loaded until it goes.
 struct LoadedSong {
-    std::unique_ptr<music::ModulePlayer> player = std::make_unique<music::ModulePlayer>();
+    music::PlayError error{};
+    music::ModulePlayer* player = music::new_engine({}, error);
     std::vector<std::uint8_t> bytes;
 
     LoadedSong();

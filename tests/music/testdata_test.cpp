@@ -7,10 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "music/fill.h"
-#include "music/loader.h"
-#include "music/module_player.h"
-#include "music/source.h"
+#include "music/engine.h"
 #include "tools/xmrender/pass_counter.h"
 
 namespace fs = std::filesystem;
@@ -28,24 +25,24 @@ std::vector<fs::path> modules(const char* folder) {
 }
 
 struct FileSong {
-    std::unique_ptr<music::ModulePlayer> player = std::make_unique<music::ModulePlayer>();
     std::string path;
-    explicit FileSong(const fs::path& file) : path(file.string()) {
-        player->heap = platform::heapCreate();
-        player->source = music::FILE_SOURCE;
-        player->sourcePath = path.c_str();
-        player->masterVolume = music::UNITY_VOLUME;
-    }
-    ~FileSong() { platform::heapDestroy(player->heap); }
+    music::Engine* player = nullptr;
+    explicit FileSong(const fs::path& file) : path(file.string()) {}
+    FileSong(const FileSong&) = delete;
+    FileSong& operator=(const FileSong&) = delete;
+    ~FileSong() { music::engine_destroy(player); }
     bool load() {
-        const bool loaded = music::load_song(*player);
-        player->source.close(*player);
-        return loaded;
+        music::PlayError error{};
+        player = music::engine_from_file(path.c_str(), {}, error);
+        return player != nullptr;
     }
-    // Blocks filled until the song ended or the limit came.
+    // Whole blocks rendered until the song ended or the limit came.
     std::uint32_t render(std::uint32_t blocks) {
+        std::vector<std::int16_t> block(music::BLOCK_FRAMES * 2);
         std::uint32_t filled = 0;
-        while (filled < blocks && music::fill_block(*player)) ++filled;
+        while (filled < blocks &&
+               music::engine_render(*player, block.data(), music::BLOCK_FRAMES) == music::BLOCK_FRAMES)
+            ++filled;
         return filled;
     }
 };

@@ -16,7 +16,8 @@ fail() { echo "package_test: $*"; exit 1; }
 dpkg-deb -c "$deb" | awk '{ print $NF }' | sed 's|^\./|/|' >"$work/contents"
 for path in /usr/bin/whitepine /usr/bin/xmplay /usr/bin/xmrender /usr/bin/capture \
   /usr/share/whitepine/RC/BG.png /usr/share/whitepine/RC/font_set2/lc_A.png /usr/share/whitepine/RC/font_icon/Qorv.png \
-  /usr/share/applications/whitepine.desktop /usr/share/icons/hicolor/64x64/apps/whitepine.png \
+  /usr/share/applications/whitepine.desktop /usr/share/metainfo/org.glimmerax.whitepine.metainfo.xml \
+  /usr/share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/whitepine.png /usr/share/icons/hicolor/scalable/apps/whitepine.svg \
   /usr/share/doc/whitepine/copyright; do
   grep -qx "$path" "$work/contents" || fail "$path is not in the package"
 done

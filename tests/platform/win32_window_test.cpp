@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/frame_loop.h"
@@ -149,6 +150,70 @@ TEST_F(Win32Window, WindowProcedureTable) {
     EXPECT_STREQ(title, TITLE);
 }
 
+bool cursorShown() {
+    CURSORINFO cursor{};
+    cursor.cbSize = sizeof cursor;
+    return GetCursorInfo(&cursor) && (cursor.flags & CURSOR_SHOWING) != 0;
+}
+
+// F11 and Alt+Enter, pressed, switch to a borderless window over the monitor
+// without the cursor, the frame in the largest centred square; pressed again,
+// back to the window as it was. Held down (repeating) or without Alt, nothing.
+TEST_F(Win32Window, FullscreenKeysSwitchToTheMonitorAndBack) {
+    struct Case {
+        const char* what;
+        UINT message;
+        WPARAM key;
+        LPARAM flags;
+        bool switches;
+    };
+    constexpr LPARAM ALT = LPARAM{1} << 29, REPEAT = LPARAM{1} << 30;
+    const Case cases[] = {
+        {"F11", WM_KEYDOWN, VK_F11, 0, true},
+        {"Alt+Enter", WM_SYSKEYDOWN, VK_RETURN, ALT, true},
+        {"F11 held down", WM_KEYDOWN, VK_F11, REPEAT, false},
+        {"Alt+Enter held down", WM_SYSKEYDOWN, VK_RETURN, ALT | REPEAT, false},
+        {"Enter", WM_KEYDOWN, VK_RETURN, 0, false},
+    };
+    RECT windowed{};
+    GetWindowRect(handle, &windowed);
+    const LONG windowedStyle = GetWindowLongA(handle, GWL_STYLE);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoA(MonitorFromWindow(handle, MONITOR_DEFAULTTONEAREST), &monitor);
+    const int monitorWidth = monitor.rcMonitor.right - monitor.rcMonitor.left;
+    const int monitorHeight = monitor.rcMonitor.bottom - monitor.rcMonitor.top;
+    const int side = std::min(monitorWidth, monitorHeight);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(SendMessageA(handle, c.message, c.key, c.flags), 0);
+        RECT now{};
+        GetWindowRect(handle, &now);
+        const platform::DrawingSquare square = platform::drawingSquare(opened.window);
+        if (c.switches) {
+            EXPECT_TRUE(EqualRect(&now, &monitor.rcMonitor));
+            const auto style = static_cast<DWORD>(GetWindowLongA(handle, GWL_STYLE));
+            EXPECT_EQ(style & (WS_POPUP | WS_CAPTION), DWORD{WS_POPUP});
+            EXPECT_FALSE(cursorShown());
+            EXPECT_EQ(square.x, (monitorWidth - side) / 2);
+            EXPECT_EQ(square.y, (monitorHeight - side) / 2);
+            EXPECT_EQ(square.size, side);
+            EXPECT_EQ(SendMessageA(handle, c.message, c.key, c.flags), 0);
+            GetWindowRect(handle, &now);
+        }
+        EXPECT_TRUE(EqualRect(&now, &windowed));
+        EXPECT_EQ(GetWindowLongA(handle, GWL_STYLE), windowedStyle);
+        EXPECT_TRUE(cursorShown());
+        const platform::DrawingSquare back = platform::drawingSquare(opened.window);
+        EXPECT_EQ(back.x, 0);
+        EXPECT_EQ(back.y, 0);
+        EXPECT_EQ(back.size, 600);
+        WPARAM code = 99;
+        EXPECT_FALSE(takeQuit(code));
+    }
+}
+
 // The frame loop over the real queue: messages posted by a frame are taken
 // one per iteration, the next frame comes only once the queue is empty, and
 // none after the quit.
@@ -171,7 +236,7 @@ TEST_F(Win32Window, FrameLoopTakesPostedMessagesAndEndsOnTheQuit) {
         SCOPED_TRACE(c.what);
         trace.clear();
         int frames = 0;
-        const int code = runFrameLoop(opened.window, [&] {
+        const int code = runFrameLoop(opened.window, [&](const platform::DrawingSquare&) {
             ++frames;
             trace += '|';
             if (frames == 1) {

@@ -2,6 +2,7 @@
 // columns of its rows, the failure's name and reason after the first seven,
 // and its exit codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,22 +137,25 @@ TEST_F(PngdecodeCli, UsageErrorsExitTwo) {
     EXPECT_EQ(run_pngdecode("--version").lines.at(0).rfind("pngdecode ", 0), 0u);
 }
 
-// A folder is named as one, not as memory running out; two files of one name
-// are told apart by their paths.
+// A folder is named as one, not as memory running out, and a FIFO as what it
+// is, unread (reading would wait for a writer); two files of one name are told
+// apart by their paths.
 TEST_F(PngdecodeCli, FoldersAndSameNamesAreToldApart) {
     fs::create_directories(dir / "16x16" / "apps");
     fs::create_directories(dir / "32x32" / "apps");
     fs::copy_file(dir / "good.png", dir / "16x16" / "apps" / "gvim.png");
     fs::copy_file(dir / "short.png", dir / "32x32" / "apps" / "gvim.png");
+    ASSERT_EQ(::mkfifo(path("fifo.png").c_str(), 0600), 0);
     const Outcome run = run_pngdecode(path("16x16") + " " + (dir / "16x16/apps/gvim.png").string() + " " +
-                                      (dir / "32x32/apps/gvim.png").string());
+                                      (dir / "32x32/apps/gvim.png").string() + " " + path("fifo.png"));
     EXPECT_EQ(run.status, 1);
-    ASSERT_EQ(run.lines.size(), 4u);
+    ASSERT_EQ(run.lines.size(), 5u);
     const std::vector<std::string> folder = columns(run.lines[1]);
     ASSERT_EQ(folder.size(), 10u);
     EXPECT_EQ(folder[1], "2");
     EXPECT_EQ(folder[2], number(PngDetail::FileNotOpened));
-    EXPECT_EQ(folder[8], "a folder, not a PNG file");
+    EXPECT_EQ(folder[8], "is a directory");
+    EXPECT_EQ(columns(run.lines[4]).at(8), "not a regular file");
     EXPECT_EQ(columns(run.lines[2])[9], (dir / "16x16/apps/gvim.png").string());
     EXPECT_EQ(columns(run.lines[3])[9], (dir / "32x32/apps/gvim.png").string());
 }

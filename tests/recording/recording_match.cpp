@@ -69,6 +69,13 @@ Match match_recording(std::span<const Frame> recording, std::span<const Frame> r
     return match;
 }
 
+std::size_t find_in_reference(std::span<const Frame> recording, std::span<const Frame> reference) {
+    const std::span<const Frame> heard = from_first_sound(recording);
+    if (heard.size() < PROBE_FRAMES) return NOT_FOUND;
+    const auto found = std::search(reference.begin(), reference.end(), heard.begin(), heard.begin() + PROBE_FRAMES);
+    return found == reference.end() ? NOT_FOUND : static_cast<std::size_t>(found - reference.begin());
+}
+
 const char* verdict_text(Verdict verdict) {
     switch (verdict) {
         case Verdict::MATCHED:

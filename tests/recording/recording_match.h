@@ -40,6 +40,12 @@ struct Match {
 // Compares from the first sound of each until `frames` of the song were heard.
 Match match_recording(std::span<const Frame> recording, std::span<const Frame> reference, std::size_t frames);
 
+// Where in the reference the recording's first sound begins, for a
+// recording that starts in the middle of the song (a sound device opened
+// again); NOT_FOUND when its first frames are nowhere in the reference.
+inline constexpr std::size_t NOT_FOUND = static_cast<std::size_t>(-1);
+std::size_t find_in_reference(std::span<const Frame> recording, std::span<const Frame> reference);
+
 const char* verdict_text(Verdict verdict);
 
 }  // namespace recording

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -19,11 +20,13 @@ double seconds_of(std::size_t frames) { return static_cast<double>(frames) / RAT
 
 void usage(FILE* to) {
     std::fputs(
-        "usage: recording_match RECORDING REFERENCE SECONDS\n"
+        "usage: recording_match [--anywhere] RECORDING REFERENCE SECONDS\n"
         "Both files are raw 16-bit little-endian stereo at 48000 Hz. From the first\n"
         "sound of each, checks that the recording holds SECONDS of the reference in\n"
         "order, sample for sample, allowing only runs of silence between them (where\n"
         "the sound driver ran dry), and says how many there were.\n"
+        "  --anywhere  the recording may begin anywhere in the reference, not at its\n"
+        "              first sound (a sound device opened again in mid-song)\n"
         "  -h, --help  show this text\n"
         "  --version   show the version\n"
         "Exit status: 0 matched, 1 not, 2 wrong usage or a file cannot be read.\n",
@@ -53,6 +56,11 @@ int main(int argc, char** argv) {
         cli::print_version("recording_match");
         return cli::EXIT_DONE;
     }
+    const bool anywhere = argc == 5 && std::strcmp(argv[1], "--anywhere") == 0;
+    if (anywhere) {
+        --argc;
+        ++argv;
+    }
     if (argc != 4) {
         usage(stderr);
         return cli::EXIT_USAGE;
@@ -72,7 +80,17 @@ int main(int argc, char** argv) {
         }
     }
 
-    const recording::Match match = recording::match_recording(heard, song, static_cast<std::size_t>(seconds * RATE));
+    std::span<const recording::Frame> from(song);
+    if (anywhere) {
+        const std::size_t start = recording::find_in_reference(heard, song);
+        if (start == recording::NOT_FOUND) {
+            std::printf("recording_match: the recording's first sound is nowhere in the song\n");
+            return cli::EXIT_FAILED;
+        }
+        std::printf("recording_match: the recording begins %.3f s into the song\n", seconds_of(start));
+        from = from.subspan(start);
+    }
+    const recording::Match match = recording::match_recording(heard, from, static_cast<std::size_t>(seconds * RATE));
     std::printf("recording_match: %s: %.3f s of the song heard in order", recording::verdict_text(match.verdict),
                 seconds_of(match.songFrames));
     if (match.dropouts > 0) {

@@ -75,6 +75,14 @@ TEST(RecordingMatch, TellsDropoutsFromRefillFaults) {
     }
 }
 
+// A device opened again plays on from the middle of the song: found there by its first sound.
+TEST(RecordingMatch, FindsARecordingThatBeginsInMidSong) {
+    const Frames reference = join({silence(44), song()});
+    EXPECT_EQ(find_in_reference(join({silence(30), part(1200, 2000)}), reference), 44u + 1200u);
+    EXPECT_EQ(find_in_reference(join({silence(30), Frames(100, 7u)}), reference), NOT_FOUND);
+    EXPECT_EQ(find_in_reference(part(1990, 2000), reference), NOT_FOUND) << "too little sound to place";
+}
+
 TEST(RecordingMatch, NeedsEnoughReference) {
     EXPECT_EQ(match_recording(song(), part(0, 1000), 1500).verdict, Verdict::REFERENCE_TOO_SHORT);
 }

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/music/song_fixture.h"
+#include "tests/music/test_modules.h"
 #include "tools/xmplay/song_map.h"
 
 namespace {
@@ -38,26 +38,37 @@ TEST(XmInstrumentNames, ReadPastPatternsAndSamples) {
     EXPECT_TRUE(xm_instrument_names(bytes.data(), 73).empty());
 }
 
-// --once: a short song plays through on SDL's silent driver and xmplay ends by itself.
+// --once: a short song plays through on SDL's silent driver and xmplay ends by itself, at the
+// song's true end: its pattern loop takes the song's clock back, which is no end.
 TEST(XmplayOnce, EndsWhenTheSongDoes) {
     XmModule module = basic_module(1, 48);
-    module.tempo = 1;  // 48 ticks of 20 ms at 125 BPM: about a second
+    module.tempo = 2;                             // rows of 40 ms at 125 BPM
+    cell(module, 0, 0) = {0, 0, 0, 0x0E, 0x60};   // loop from row 0
+    cell(module, 15, 0) = {0, 0, 0, 0x0E, 0x62};  // rows 0-15 three times: 80 rows, 3.2 s
     const std::vector<std::uint8_t> bytes = xm_write(module);
     const std::string path = ::testing::TempDir() + "xmplay_once.xm";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    // Standard input stays open (its end would quit xmplay) for longer than the song lasts.
-    const std::string command =
-        "sleep 4 | SDL_AUDIODRIVER=dummy timeout 20 " + std::string(XMPLAY) + " --once " + path + " 2>&1";
+    // Standard input stays open (its end would quit xmplay) for longer than the song lasts; the
+    // shell says how long xmplay ran, in milliseconds, on the last line.
+    const std::string command = "sleep 6 | { s=$(date +%s%N); SDL_AUDIODRIVER=dummy timeout 20 " + std::string(XMPLAY) +
+                                " --once " + path + " 2>&1; c=$?; echo \"$c $(( ($(date +%s%N) - s) / 1000000 ))\"; }";
     std::FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
     char buffer[4096];
     while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    pclose(pipe);
+    unsigned code = 0, ms = 0;
+    const std::size_t last = output.rfind('\n', output.size() - 2);
+    ASSERT_EQ(std::sscanf(output.c_str() + (last == std::string::npos ? 0 : last + 1), "%u %u", &code, &ms), 2)
+        << output;
+    EXPECT_EQ(code, 0u) << output;
     EXPECT_NE(output.find(", playing once\n"), std::string::npos) << output;
     EXPECT_NE(output.find("the song ended\n"), std::string::npos) << output;
+    // The end is found as the last row is filled, at most the loop buffer (16 blocks of 1024
+    // frames, 341 ms) ahead of the sound: never that much before the 3.2 s.
+    EXPECT_GE(ms, 3200u - 341u - 40u) << output;
     std::remove(path.c_str());
 }
 

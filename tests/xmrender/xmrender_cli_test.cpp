@@ -1,6 +1,7 @@
 // Runs the built xmrender on small modules written into a temporary folder:
 // exit codes, error lines and the length of what it renders.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,8 +11,8 @@
 #include <iterator>
 #include <string>
 
-#include "music/module_player.h"
-#include "tests/music/song_fixture.h"
+#include "music/engine.h"
+#include "tests/music/test_modules.h"
 
 namespace {
 
@@ -128,6 +129,10 @@ TEST_F(XmrenderCli, NeverWritesOverTheSong) {
         EXPECT_EQ(result.status, 2) << out;
         EXPECT_EQ(result.errors, "xmrender: will not write over the song being read: " + out + "\n");
     }
+    // Standard output opened on the song by the shell, without truncating it.
+    const Outcome result = run(path("song.xm") + " -", "1<>" + path("song.xm"));
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.errors, "xmrender: will not write over the song being read: - (standard output)\n");
     EXPECT_EQ(read_file(path("song.xm")), before);
 }
 
@@ -210,6 +215,7 @@ TEST_F(XmrenderCli, UnreadableOrRefusedFilesExitOneWithOneLineSayingWhy) {
     const struct {
         std::string arguments;
         std::string line;  // how the error line begins
+        std::string tail = "";
     } cases[] = {
         {path("missing.xm") + " " + path("out.wav"), "xmrender: " + path("missing.xm") + ": no module data"},
         {path("junk.xm") + " " + path("out.wav"),
@@ -217,9 +223,16 @@ TEST_F(XmrenderCli, UnreadableOrRefusedFilesExitOneWithOneLineSayingWhy) {
         {"@7 " + path("out.wav"), "xmrender: @7: no module data"},
         {"@x " + path("out.wav"), "xmrender: @x: not a resource id"},
         {path("song.xm") + " " + path("no/such/folder/out.wav"), "xmrender: cannot write"},
+        // What the path names is said before anything reads it (a FIFO would block the read).
+        {path("empty.xm") + " " + path("out.wav"), "xmrender: " + path("empty.xm") + ": is empty"},
+        {dir.string() + " " + path("out.wav"), "xmrender: " + dir.string() + ": is a directory"},
+        {path("fifo.xm") + " " + path("out.wav"), "xmrender: " + path("fifo.xm") + ": not a regular file"},
+        {"--seconds 1 " + path("song.xm") + " -", "xmrender: cannot write -: No space left on device", ">/dev/full"},
     };
+    std::ofstream(dir / "empty.xm").close();
+    ASSERT_EQ(::mkfifo(path("fifo.xm").c_str(), 0600), 0);
     for (const auto& c : cases) {
-        const Outcome result = run(c.arguments);
+        const Outcome result = run(c.arguments, c.tail);
         EXPECT_EQ(result.status, 1) << c.arguments;
         ASSERT_FALSE(result.errors.empty()) << c.arguments;
         EXPECT_EQ(result.errors.find('\n'), result.errors.size() - 1) << result.errors;

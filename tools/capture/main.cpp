@@ -9,16 +9,15 @@
 #include "tools/capture/video_capture.h"
 #include "tools/capture/video_timing.h"
 #include "tools/cli/cli.h"
+#include "tools/cli/file_checks.h"
 #include "tools/png_writer/png_writer.h"
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -100,13 +99,6 @@ bool parseFrameList(std::string_view text, std::vector<unsigned>& frames) {
 // PNG colour type 6: 8-bit red, green, blue and alpha.
 constexpr std::uint8_t PNG_RGBA = 6;
 
-bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
-
 std::string framePath(const std::filesystem::path& directory, unsigned frame) {
     char name[32];
     std::snprintf(name, sizeof name, "frame_%05u.png", frame);
@@ -182,8 +174,10 @@ int writeFrames(const std::vector<unsigned>& frames, const std::filesystem::path
         renderer.draw();
         if (frame == *wanted) {
             const std::string path = framePath(directory, frame);
-            if (!writeFile(path, pngwrite::encode_png(readFramePixels(), FRAME_SIZE, FRAME_SIZE, 8, PNG_RGBA)))
-                return failure("cannot write " + path + ": " + std::strerror(errno));
+            std::string reason;
+            if (!cli::write_whole_file(
+                    path, pngwrite::encode_png(readFramePixels(), FRAME_SIZE, FRAME_SIZE, 8, PNG_RGBA), reason))
+                return failure("cannot write " + path + ": " + reason);
             ++wanted;
         }
         renderer.present();
@@ -209,6 +203,7 @@ int printState(unsigned frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::check_stdout_at_exit("capture");
     std::vector<unsigned> frames;
     unsigned stateFrames = 0;
     std::filesystem::path directory = ".";

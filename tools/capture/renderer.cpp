@@ -21,7 +21,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::draw() {
-    drawFrame(scene_, loop_);
+    drawFrame(scene_, loop_, platform::drawingSquare(window_));
     checkPictures();
 }
 
@@ -33,6 +33,6 @@ void Renderer::checkPictures() {
 }
 
 void Renderer::drawUnseen() {
-    stepFrameUnseen(scene_, loop_);
+    stepFrameUnseen(scene_, loop_, platform::drawingSquare(window_));
     checkPictures();
 }

@@ -1,42 +1,31 @@
 #include "tools/capture/soundtrack.h"
 
-#include "music/fill.h"
-#include "music/loader.h"
-#include "music/module_player.h"
 #include "music/player.h"
-#include "music/source.h"
 
-Soundtrack::Soundtrack() : player_(std::make_unique<music::ModulePlayer>()) {}
+Soundtrack::Soundtrack() = default;
 
-Soundtrack::~Soundtrack() {
-    if (player_->heap != nullptr) platform::heapDestroy(player_->heap);
-}
+Soundtrack::~Soundtrack() { music::engine_destroy(engine_); }
 
 bool Soundtrack::open(std::string& error) {
-    if (!music::use_resource(*player_, music::SONG_RESOURCE_ID)) {
-        error = "this program carries no song";
+    music::PlayError why{};
+    engine_ = music::engine_from_resource(music::SONG_RESOURCE_ID, {}, why);
+    if (engine_ == nullptr) {
+        error = why.code == music::PlayErrorCode::NO_MODULE_DATA ? "this program carries no song" : why.text;
         return false;
     }
-    player_->heap = platform::heapCreate();
-    if (player_->heap == nullptr) {
-        error = "out of memory";
-        return false;
-    }
-    const bool loaded = music::load_song(*player_);
-    player_->source.close(*player_);
-    if (!loaded) error = "the song does not load";
-    player_->masterVolume = music::UNITY_VOLUME;
-    return loaded;
+    return true;
 }
 
-void Soundtrack::endAfterOnePass() { watch_passes(*player_, passes_); }
+void Soundtrack::endAfterOnePass() { watch_passes(*engine_, passes_); }
 
 const std::int16_t* Soundtrack::next(std::size_t& frames) {
+    // Whole blocks, as xmrender writes them.
     frames = 0;
-    if (player_->songEnded || !music::fill_block(*player_)) return nullptr;
-    const std::uint32_t block = (player_->fillBlock + music::BLOCK_COUNT - 1) % music::BLOCK_COUNT;
+    if (music::engine_ended(*engine_) ||
+        music::engine_render(*engine_, block_, music::BLOCK_FRAMES) < music::BLOCK_FRAMES)
+        return nullptr;
     frames = music::BLOCK_FRAMES;
-    return player_->output + block * music::BLOCK_FRAMES * 2;
+    return block_;
 }
 
 std::uint64_t songPassFrames(std::string& error) {

@@ -4,14 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
+#include "music/engine.h"
 #include "tools/xmrender/pass_counter.h"
-
-namespace music {
-struct ModulePlayer;
-}
 
 class Soundtrack {
   public:
@@ -32,8 +28,9 @@ class Soundtrack {
     const std::int16_t* next(std::size_t& frames);
 
   private:
-    std::unique_ptr<music::ModulePlayer> player_;
+    music::Engine* engine_ = nullptr;
     PassCounter passes_;
+    std::int16_t block_[music::BLOCK_FRAMES * 2];
 };
 
 // Sound frames in one pass of the song, in whole blocks, as xmrender renders

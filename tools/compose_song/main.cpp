@@ -1,9 +1,9 @@
 // compose_song: writes the demo's song, "Whitepine Nocturne", as an XM module.
 #include "tools/cli/cli.h"
+#include "tools/cli/file_checks.h"
 #include "tools/compose_song/score.h"
 #include "tools/xm_writer/xm_writer.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,6 +26,7 @@ void usage(FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::check_stdout_at_exit("compose_song");
     std::string out = "music/whitepine.xm";
     for (int i = 1; i < argc; ++i) {
         if (cli::is_help(argv[i])) {
@@ -51,14 +52,8 @@ int main(int argc, char** argv) {
 
     const XmModule song = compose_whitepine();
     const std::vector<uint8_t> bytes = xm_write(song);
-    FILE* file = std::fopen(out.c_str(), "wb");
-    if (!file) {
-        std::fprintf(stderr, "compose_song: cannot write %s: %s\n", out.c_str(), std::strerror(errno));
-        return cli::EXIT_FAILED;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0 || !written) {
-        std::fprintf(stderr, "compose_song: cannot write %s: %s\n", out.c_str(), std::strerror(errno));
+    if (std::string reason; !cli::write_whole_file(out, bytes, reason)) {
+        std::fprintf(stderr, "compose_song: cannot write %s: %s\n", out.c_str(), reason.c_str());
         return cli::EXIT_FAILED;
     }
     std::printf("compose_song: wrote %s, %zu bytes: \"%s\", %u channels, %zu orders, %zu patterns, %zu instruments\n",

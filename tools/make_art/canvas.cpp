@@ -12,9 +12,14 @@ Canvas::Canvas(int width, int height)
     if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot create a drawing surface");
 }
 
+Canvas::Canvas(cairo_surface_t* surface, int width, int height)
+    : width_(width), height_(height), surface_(surface), cr_(cairo_create(surface_)), ownsSurface_(false) {
+    if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot create a drawing surface");
+}
+
 Canvas::~Canvas() {
     cairo_destroy(cr_);
-    cairo_surface_destroy(surface_);
+    if (ownsSurface_) cairo_surface_destroy(surface_);
 }
 
 std::vector<std::uint8_t> Canvas::rgba() const {

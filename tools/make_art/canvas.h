@@ -15,6 +15,9 @@ inline constexpr double pi = std::numbers::pi;
 class Canvas {
   public:
     Canvas(int width, int height);
+    // Draws on `surface` (for example an SVG file's) instead, which the caller owns; rgba() is for
+    // the canvases of the first kind only.
+    Canvas(cairo_surface_t* surface, int width, int height);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
@@ -31,6 +34,7 @@ class Canvas {
     int height_;
     cairo_surface_t* surface_;
     cairo_t* cr_;
+    bool ownsSurface_ = true;
 };
 
 // A colour as 0xRRGGBB plus alpha.

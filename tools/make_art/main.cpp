@@ -2,14 +2,14 @@
 #include "image/asset_paths.h"
 #include "text/glyph_map.h"
 #include "tools/cli/cli.h"
+#include "tools/cli/file_checks.h"
+#include "tools/make_art/icons.h"
 #include "tools/make_art/lettering.h"
 #include "tools/make_art/pictures.h"
 #include "tools/png_writer/png_writer.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -23,8 +23,11 @@ namespace {
 
 constexpr const char* usage =
     "usage: make_art [--out DIR] [--fonts DIR]\n"
+    "       make_art --icons DIR\n"
     "Draws the demo's 200 pictures and writes them as 8-bit RGBA PNG files.\n"
     "  --out DIR    where to write them (default RC); subdirectories are created\n"
+    "  --icons DIR  write the desktop icon instead, as DIR/hicolor/SIZExSIZE/apps/whitepine.png\n"
+    "               (48, 64, 128 and 256) and DIR/hicolor/scalable/apps/whitepine.svg\n"
     "  --fonts DIR  where the DejaVu fonts are (default /usr/share/fonts/truetype/dejavu)\n"
     "  -h, --help   show this text\n"
     "  --version    show the version\n"
@@ -98,13 +101,6 @@ std::unique_ptr<Canvas> draw(std::size_t entry, const Lettering& fonts) {
     throw std::runtime_error("no painter for " + assets::texturePaths()[entry]);
 }
 
-bool write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && written;
-}
-
 int run(const std::filesystem::path& out, const std::string& fontDirectory) {
     const Lettering fonts(fontDirectory);
     std::set<std::string_view> written;
@@ -122,9 +118,12 @@ int run(const std::filesystem::path& out, const std::string& fontDirectory) {
         }
         const std::unique_ptr<Canvas> canvas = draw(entry, fonts);
         // 8-bit RGBA (colour type 6), not interlaced, each row's filter chosen by the writer, best compression.
-        if (!write_file(file, pngwrite::encode_png(canvas->rgba(), static_cast<std::uint32_t>(canvas->width()),
-                                                   static_cast<std::uint32_t>(canvas->height()), 8, 6, -1, 9))) {
-            std::fprintf(stderr, "make_art: cannot write %s: %s\n", file.c_str(), std::strerror(errno));
+        std::string reason;
+        if (!cli::write_whole_file(file.string(),
+                                   pngwrite::encode_png(canvas->rgba(), static_cast<std::uint32_t>(canvas->width()),
+                                                        static_cast<std::uint32_t>(canvas->height()), 8, 6, -1, 9),
+                                   reason)) {
+            std::fprintf(stderr, "make_art: cannot write %s: %s\n", file.c_str(), reason.c_str());
             return 1;
         }
     }
@@ -135,6 +134,7 @@ int run(const std::filesystem::path& out, const std::string& fontDirectory) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::check_stdout_at_exit("make_art");
     std::filesystem::path out = "RC";
     std::string fontDirectory = "/usr/share/fonts/truetype/dejavu";
     for (int i = 1; i < argc; ++i) {
@@ -151,11 +151,17 @@ int main(int argc, char** argv) {
             out = argv[++i];
             continue;
         }
+        if (arg == "--icons" && i + 1 < argc) {
+            const std::string failure = make_art::write_icons(argv[++i]);
+            if (failure.empty()) return cli::EXIT_DONE;
+            std::fprintf(stderr, "make_art: %s\n", failure.c_str());
+            return cli::EXIT_FAILED;
+        }
         if (arg == "--fonts" && i + 1 < argc) {
             fontDirectory = argv[++i];
             continue;
         }
-        if (arg == "--out" || arg == "--fonts")
+        if (arg == "--out" || arg == "--fonts" || arg == "--icons")
             std::fprintf(stderr, "make_art: %s needs a value\n%s", argv[i], usage);
         else
             std::fprintf(stderr, "make_art: unexpected argument '%s'\n%s", argv[i], usage);

@@ -8,6 +8,7 @@
 
 #include "image/png_errors.h"
 #include "image/png_image.h"
+#include "tools/cli/file_checks.h"
 #include "tools/pngdecode/sha256.h"
 
 const char* const DECODE_ROW_HEADER = "file\terror\tdetail\twidth\theight\tformat\tsha256\tfailure\treason\tpath";
@@ -35,8 +36,12 @@ std::string decode_row(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     std::string row = slash == std::string::npos ? path : path.substr(slash + 1);
 
+    // A folder or a FIFO is named as such before anything reads it (a FIFO would block the read);
+    // an empty file is the decoder's to answer, as any file too short to be a PNG.
+    const cli::InputKind kind = cli::input_kind(path);
+    if (kind == cli::InputKind::DIRECTORY || kind == cli::InputKind::OTHER)
+        return unopened_row(row, cli::input_kind_problem(kind), path);
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return unopened_row(row, "a folder, not a PNG file", path);
     if (std::filesystem::exists(path, error)) {
         std::FILE* file = std::fopen(path.c_str(), "rb");
         if (file == nullptr)

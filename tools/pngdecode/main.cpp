@@ -12,6 +12,7 @@
 
 #include "image/png_image.h"
 #include "tools/cli/cli.h"
+#include "tools/cli/file_checks.h"
 #include "tools/pngdecode/decode_row.h"
 
 namespace {
@@ -57,6 +58,7 @@ std::string best_microseconds(const std::string& path, long repeat) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::check_stdout_at_exit("pngdecode");
     long repeat = 0;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {

@@ -3,12 +3,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <memory>
 
-#include "music/fill.h"
-#include "music/loader.h"
-#include "music/module_player.h"
-#include "music/source.h"
+#include "music/engine.h"
 #include "platform/platform.h"
 
 namespace {
@@ -25,11 +21,11 @@ struct Mapping {
     std::uint64_t frames = 0;
 };
 
-bool on_row(void* context, const music::ModulePlayer& player, bool restarted) {
+bool on_row(void* context, const music::Engine& engine, bool restarted) {
     auto& mapping = *static_cast<Mapping*>(context);
     SongMap& map = *mapping.map;
-    const std::uint32_t key = static_cast<std::uint32_t>(player.order) << 16 | static_cast<std::uint32_t>(player.row);
-    const auto now = static_cast<std::uint32_t>(mapping.frames * 1000 / platform::PCM_RATE);
+    const std::uint32_t key = music::engine_order(engine) << 16 | music::engine_row(engine);
+    const auto now = static_cast<std::uint32_t>(mapping.frames * 1000 / music::engine_rate(engine));
     if (restarted || now >= MAP_LIMIT_MS) {
         map.lengthMs = now;
         return false;
@@ -93,29 +89,23 @@ std::vector<std::string> xm_instrument_names(const std::uint8_t* bytes, std::siz
 
 SongMap map_song(const char* path, int resource) {
     SongMap map;
-    auto player = std::make_unique<music::ModulePlayer>();
-    if (resource != 0) {
-        music::use_resource(*player, resource);
-    } else {
-        music::use_file(*player, path);
-    }
-    player->heap = platform::heapCreate();
-    if (!player->heap) return map;
-    const bool loaded = music::load_song(*player);
-    player->source.close(*player);
-    if (loaded) {
-        map.loaded = true;
-        map.title = without_padding(player->song.name, std::strlen(player->song.name));
-        map.channels = player->song.channelCount;
-        const std::vector<std::uint8_t> bytes = read_song(path, resource);
-        map.instruments = xm_instrument_names(bytes.data(), bytes.size());
-        map.orders = player->song.length;
-        Mapping mapping{&map};
-        player->rowWatch = on_row;
-        player->rowWatchContext = &mapping;
-        while (music::fill_block(*player)) mapping.frames += music::BLOCK_FRAMES;
-    }
-    platform::heapDestroy(player->heap);
+    music::PlayError error{};
+    music::Engine* engine =
+        resource != 0 ? music::engine_from_resource(resource, {}, error) : music::engine_from_file(path, {}, error);
+    if (engine == nullptr) return map;
+    const music::SongFacts facts = music::engine_song_facts(*engine);
+    map.loaded = true;
+    map.title = without_padding(facts.name, std::strlen(facts.name));
+    map.channels = facts.channels;
+    const std::vector<std::uint8_t> bytes = read_song(path, resource);
+    map.instruments = xm_instrument_names(bytes.data(), bytes.size());
+    map.orders = facts.orders;
+    Mapping mapping{&map};
+    music::engine_watch_rows(*engine, on_row, &mapping);
+    std::vector<std::int16_t> block(music::BLOCK_FRAMES * 2);
+    while (music::engine_render(*engine, block.data(), music::BLOCK_FRAMES) == music::BLOCK_FRAMES)
+        mapping.frames += music::BLOCK_FRAMES;
+    music::engine_destroy(engine);
     return map;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "platform/terminal.h"
 #include "tools/cli/cli.h"
+#include "tools/cli/file_checks.h"
 #include "tools/xmplay/song_map.h"
 
 namespace {
@@ -63,7 +64,7 @@ struct Status {
     std::uint32_t volume = TOP_VOLUME;
     bool paused = false;
     bool loop = true;     // l switches it: when off, the song ends where it would start again
-    bool once = false;    // --once: the player itself ends the song, and l changes nothing
+    bool once = false;    // --once: the player itself ends the song (never the clock), and l changes nothing
     int jumpTarget = -1;  // the order the last jump asked for
     std::chrono::steady_clock::time_point jumpedAt;
     std::uint32_t lastMs = 0;  // the song clock when last looked at
@@ -104,7 +105,7 @@ bool wrapped(Status& status) {
     if (!position_ms(songMap, music::player_get_position(), ms)) return false;
     const bool back = ms < status.lastMs && std::chrono::steady_clock::now() - status.jumpedAt >= JUMP_MEMORY;
     status.lastMs = ms;
-    return !status.loop && back;
+    return !status.loop && !status.once && back;
 }
 
 // The song, its instruments and the keys, above the status lines.
@@ -127,9 +128,6 @@ volatile std::sig_atomic_t resized = 0;
 
 void on_resize(int) { resized = 1; }
 
-// The player's device handle while a song plays; it turns null when a song played once ends.
-platform::PcmOutput* const* device = nullptr;
-
 // Starts the song; on failure says why on stderr and returns false.
 bool start(const char* song, std::uint32_t flags) {
     int resource = 0;
@@ -142,11 +140,14 @@ bool start(const char* song, std::uint32_t flags) {
             return false;
         }
         resource = static_cast<int>(id);
+    } else if (const char* problem = cli::input_kind_problem(cli::input_kind(song))) {
+        std::fprintf(stderr, "xmplay: %s: %s\n", song, problem);
+        return false;
     }
     songMap = map_song(song, resource);
-    device = resource != 0 ? music::player_play(resource, 0, flags)
-                           : music::player_play(song, 0, flags | music::PLAY_FROM_FILE);
-    if (device) return true;
+    const bool started = resource != 0 ? music::player_play(resource, 0, flags) != nullptr
+                                       : music::player_play(song, 0, flags | music::PLAY_FROM_FILE) != nullptr;
+    if (started) return true;
     const music::PlayError& error = music::player_last_error();
     if (error.code == music::PlayErrorCode::NO_SOUND_DEVICE)
         std::fprintf(stderr, "xmplay: %s; xmrender %s OUT.wav writes the song to a WAV file instead\n", error.text,
@@ -195,6 +196,7 @@ void steer(platform::Key key, Status& status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::check_stdout_at_exit("xmplay");
     const char* song = nullptr;
     std::uint32_t flags = 0;
     for (int i = 1; i < argc; ++i) {
@@ -238,7 +240,7 @@ int main(int argc, char** argv) {
     status.loop = !status.once;
     unsigned sinceShown = 0;
     for (;;) {
-        if (*device == nullptr || wrapped(status)) {
+        if (music::player_song_ended() || wrapped(status)) {
             std::printf("the song ended\n");
             break;
         }

@@ -10,7 +10,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "music/module_player.h"
+#include "music/engine.h"
 
 struct PassCounter {
     long passesLeft = 0;                                 // further passes to play after the first
@@ -20,5 +20,5 @@ struct PassCounter {
     std::int32_t endOrder = 0, endRow = 0;
 };
 
-// Installs the counter as the player's row watch.
-void watch_passes(music::ModulePlayer& player, PassCounter& counter);
+// Installs the counter as the engine's row watch.
+void watch_passes(music::Engine& engine, PassCounter& counter);

@@ -1,5 +1,5 @@
-// xmrender: plays an XM module offline through the player's own block fill
-// and writes exactly the blocks it produced to a WAV file.
+// xmrender: plays an XM module offline through the player's engine and
+// writes exactly the blocks it produced to a WAV file.
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,12 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "music/fill.h"
-#include "music/loader.h"
-#include "music/master_volume.h"
-#include "music/module_player.h"
-#include "music/source.h"
+#include "music/engine.h"
 #include "tools/cli/cli.h"
+#include "tools/cli/file_checks.h"
 #include "tools/xmrender/pass_counter.h"
 #include "tools/xmrender/wav.h"
 
@@ -123,41 +120,35 @@ int parse(int argc, char** argv, Options& options) {
     }
     options.song = positional[0];
     options.out = positional[1];
+    // Standard output too may be the song, opened by the shell (1<>song.xm).
     std::error_code error;
-    if (std::strcmp(options.out, "-") != 0 && std::filesystem::equivalent(options.song, options.out, error)) {
-        std::fprintf(stderr, "xmrender: will not write over the song being read: %s\n", options.out);
+    const bool toStdout = std::strcmp(options.out, "-") == 0;
+    if (std::filesystem::equivalent(options.song, toStdout ? "/dev/stdout" : options.out, error)) {
+        std::fprintf(stderr, "xmrender: will not write over the song being read: %s\n",
+                     toStdout ? "- (standard output)" : options.out);
         return 2;
     }
     return 0;
 }
 
-// Points the player's source at the song: a file, or @ID, a resource of this
-// program. False when an @ names no resource id.
-bool choose_source(music::ModulePlayer& player, const char* song) {
+// Loads the song: a file, or @ID, a resource of this program. Null, with the
+// reason said on stderr, when it cannot.
+music::Engine* load(const char* song, const music::EngineOptions& options) {
+    music::PlayError error{};
+    music::Engine* engine = nullptr;
     if (song[0] == '@') {
         char* end = nullptr;
         long id = std::strtol(song + 1, &end, 10);
-        if (end == song + 1 || *end != '\0' || id < 0 || id > 65535) return false;
-        music::use_resource(player, static_cast<int>(id));
-        return true;
-    }
-    music::use_file(player, song);
-    return true;
-}
-
-// How many bytes the loader asked for beyond the end of the song's data: a module cut short, whose
-// missing part the player reads as zeros.
-std::uint64_t bytes_missing(const music::ModulePlayer& player, const char* song) {
-    std::uint64_t size = 0;
-    if (song[0] == '@') {
-        size = static_cast<std::uint64_t>(std::max(player.sourceSize, 0));
+        if (end == song + 1 || *end != '\0' || id < 0 || id > 65535) {
+            std::fprintf(stderr, "xmrender: %s: not a resource id (@0..@65535)\n", song);
+            return nullptr;
+        }
+        engine = music::engine_from_resource(static_cast<int>(id), options, error);
     } else {
-        std::error_code error;
-        size = std::filesystem::file_size(song, error);
-        if (error) return 0;
+        engine = music::engine_from_file(song, options, error);
     }
-    const auto reached = static_cast<std::uint64_t>(std::max(player.readPosition, 0));
-    return reached > size ? reached - size : 0;
+    if (engine == nullptr) std::fprintf(stderr, "xmrender: %s: %s\n", song, error.text);
+    return engine;
 }
 
 // Set by Ctrl-C (or a polite kill): the render stops after its current block and the file is finished.
@@ -179,7 +170,7 @@ void show_progress(double fraction, double seconds, double wallSeconds) {
 }
 
 // The song's title without the blanks that pad it to 20 characters.
-std::string title(const music::Song& song) {
+std::string title(const music::SongFacts& song) {
     std::string name(song.name);
     while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
     return name;
@@ -206,37 +197,31 @@ std::string how_it_ended(const PassCounter& counter, long loops, bool timed, boo
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::check_stdout_at_exit("xmrender");
     Options options;
     if (int status = parse(argc, argv, options)) return status;
 
-    auto player = std::make_unique<music::ModulePlayer>();
-    if (!choose_source(*player, options.song)) {
-        std::fprintf(stderr, "xmrender: %s: not a resource id (@0..@65535)\n", options.song);
-        return cli::EXIT_FAILED;
+    if (options.song[0] != '@') {
+        if (const char* problem = cli::input_kind_problem(cli::input_kind(options.song))) {
+            std::fprintf(stderr, "xmrender: %s: %s\n", options.song, problem);
+            return cli::EXIT_FAILED;
+        }
     }
-    player->heap = platform::heapCreate();
-    if (!player->heap) {
-        std::fprintf(stderr, "xmrender: %s: %s\n", options.song,
-                     music::play_error(music::PlayErrorCode::OUT_OF_MEMORY).text);
-        return cli::EXIT_FAILED;
-    }
-    const bool loaded = music::load_song(*player);
-    player->source.close(*player);
-    if (!loaded) {
-        std::fprintf(stderr, "xmrender: %s: %s\n", options.song, player->error.text);
-        platform::heapDestroy(player->heap);
-        return cli::EXIT_FAILED;
-    }
-    if (const std::uint64_t missing = bytes_missing(*player, options.song))
+    music::EngineOptions engineOptions;
+    engineOptions.volume = static_cast<std::uint32_t>(options.volume);
+    music::Engine* engine = load(options.song, engineOptions);
+    if (engine == nullptr) return cli::EXIT_FAILED;
+    const music::SongFacts song = music::engine_song_facts(*engine);
+    const std::string songTitle = title(song);  // the name lives in the engine
+    if (song.bytesMissing != 0)
         std::fprintf(stderr, "xmrender: %s: the module is cut short by %llu bytes; they play as silence\n",
-                     options.song, static_cast<unsigned long long>(missing));
-    player->masterVolume = music::master_volume_gain(static_cast<std::uint32_t>(options.volume));
+                     options.song, static_cast<unsigned long long>(song.bytesMissing));
 
     PassCounter counter;
     counter.passesLeft = options.loops;
     const bool timed = options.seconds >= 0;
-    if (!timed) watch_passes(*player, counter);
-    const double rate = platform::PCM_RATE;
+    if (!timed) watch_passes(*engine, counter);
+    const double rate = music::engine_rate(*engine);
     const auto maxFrames = static_cast<std::uint64_t>(options.maxSeconds * rate);
     if (timed && options.seconds > options.maxSeconds)
         std::fprintf(stderr, "xmrender: --seconds %g is above --max-seconds %g: rendering %g s\n", options.seconds,
@@ -249,7 +234,7 @@ int main(int argc, char** argv) {
     WavFile wav;
     if (!wav_open(wav, options.out, wanted)) {
         std::fprintf(stderr, "xmrender: cannot write %s: %s\n", options.out, wav.error.c_str());
-        platform::heapDestroy(player->heap);
+        music::engine_destroy(engine);
         return cli::EXIT_FAILED;
     }
     std::signal(SIGINT, on_interrupt);
@@ -263,12 +248,15 @@ int main(int argc, char** argv) {
     auto fraction = [&] {
         if (timed) return static_cast<double>(frames) / static_cast<double>(std::max<std::uint64_t>(wanted, 1));
         const double passes = static_cast<double>(options.loops - counter.passesLeft) +
-                              static_cast<double>(player->order) / std::max(1, int{player->song.length});
+                              static_cast<double>(music::engine_order(*engine)) / std::max(1u, song.orders);
         return passes / static_cast<double>(options.loops + 1);
     };
-    for (unsigned blocks = 1; frames < wanted && !interrupted && music::fill_block(*player); ++blocks) {
-        const std::uint32_t block = (player->fillBlock + music::BLOCK_COUNT - 1) % music::BLOCK_COUNT;
-        const std::int16_t* out = player->output + block * music::BLOCK_FRAMES * 2;
+    // Whole blocks, as the live player fills them: a block the song ends
+    // inside is left out.
+    std::int16_t out[music::BLOCK_FRAMES * 2];
+    for (unsigned blocks = 1; frames < wanted && !interrupted &&
+                              music::engine_render(*engine, out, music::BLOCK_FRAMES) == music::BLOCK_FRAMES;
+         ++blocks) {
         const std::uint64_t take = std::min<std::uint64_t>(music::BLOCK_FRAMES, wanted - frames);
         if (!wav_append(wav, out, take)) break;
         frames += take;
@@ -279,29 +267,30 @@ int main(int argc, char** argv) {
     }
     const double wallSeconds = wall();
     const bool stoppedByUser = interrupted != 0;
-    const bool capped = frames >= maxFrames && !counter.ended && !player->songEnded;
+    const bool songEnded = music::engine_ended(*engine);
+    const bool capped = frames >= maxFrames && !counter.ended && !songEnded;
     if (tty && !stoppedByUser && wav.error.empty()) {
         show_progress(1.0, static_cast<double>(frames) / rate, wallSeconds);
         std::fputc('\n', stderr);
     } else if (tty) {
         std::fputs("\r\033[K", stderr);
     }
-    platform::heapDestroy(player->heap);
+    music::engine_destroy(engine);
 
     if (!wav_finish(wav)) {
         std::fprintf(stderr, "xmrender: cannot write %s: %s\n", options.out, wav.error.c_str());
+        if (toStdout) std::clearerr(stdout);  // said here, with its reason: not again at exit
         return cli::EXIT_FAILED;
     }
 
     const double seconds = static_cast<double>(frames) / rate;
-    const music::Song& song = player->song;
-    std::string ended =
-        stoppedByUser ? "interrupted"
-                      : how_it_ended(counter, options.loops, timed, player->songEnded, capped, options.maxSeconds);
+    std::string ended = stoppedByUser
+                            ? "interrupted"
+                            : how_it_ended(counter, options.loops, timed, songEnded, capped, options.maxSeconds);
     std::fprintf(toStdout ? stderr : stdout,
                  "\"%s\": %d channels, %u patterns, %u instruments; %.2f s rendered%s%s, %.0fx realtime%s%s\n",
-                 title(song).c_str(), song.channelCount, song.patternCount, song.instrumentCount, seconds,
-                 wav.rf64 ? " as RF64" : "", toStdout ? "" : (std::string(" to ") + options.out).c_str(),
+                 songTitle.c_str(), song.channels, song.patterns, song.instruments, seconds, wav.rf64 ? " as RF64" : "",
+                 toStdout ? "" : (std::string(" to ") + options.out).c_str(),
                  wallSeconds > 0 ? seconds / wallSeconds : 0.0, ended.empty() ? "" : "; ", ended.c_str());
     return stoppedByUser ? cli::EXIT_FAILED : cli::EXIT_DONE;
 }

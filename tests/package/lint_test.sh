@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# What a distribution checks in a package: its desktop entries (desktop-file-validate)
+# and AppStream metainfo (appstreamcli validate) are clean.
+# Usage: lint_test.sh PACKAGE.deb...
+set -euo pipefail
+for tool in dpkg-deb desktop-file-validate appstreamcli; do
+  command -v "$tool" >/dev/null || { echo "lint_test: $tool not installed: skipped"; exit 77; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+fail() { echo "lint_test: $*"; status=1; }
+
+for deb in "$@"; do
+  root="$work/$(basename "$deb" .deb)"
+  dpkg-deb -x "$deb" "$root"
+  for entry in "$root"/usr/share/applications/*.desktop; do
+    [ -e "$entry" ] || continue
+    out=$(desktop-file-validate "$entry" 2>&1) && [ -z "$out" ] || fail "$(basename "$entry"): $out"
+  done
+  for info in "$root"/usr/share/metainfo/*.xml; do
+    [ -e "$info" ] || continue
+    appstreamcli validate --no-net --strict --pedantic "$info" >"$work/appstream" 2>&1 || fail "$(basename "$info"): $(cat "$work/appstream")"
+  done
+done
+[ $status -eq 0 ] && echo "lint_test: $# package(s) clean"
+exit $status
