@@ -3,6 +3,7 @@
 #include "app/frame.h"
 #include "app/frame_loop.h"
 #include "app/picture_folder.h"
+#include "app/sound_device_watch.h"
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -21,8 +22,10 @@ int runDemo() {
     enterPictureFolder();
 
     bool picturesChecked = false;
+    SoundDeviceWatch soundWatch;
     const auto draw = [&](const platform::DrawingSquare& square) {
         drawFrame(scene, loop, square);
+        watchSoundDevice(soundWatch);
         if (picturesChecked) return;
         // The demo runs on with whatever the pictures hold, but says once what is missing.
         picturesChecked = true;

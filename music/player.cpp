@@ -17,6 +17,8 @@ namespace {
 
 constexpr std::uint32_t BLOCK_BYTES = BLOCK_FRAMES * 2 * sizeof(std::int16_t);
 constexpr unsigned POLL_MS = 5;
+// How often a lost device's successor is looked for.
+constexpr unsigned REOPEN_MS = 1000;
 constexpr std::uintptr_t MAX_RESOURCE_ID = 0xFFFF;
 
 constexpr auto RELAXED = std::memory_order_relaxed;
@@ -32,6 +34,8 @@ struct LivePlayer {
     // Set by the thread, with release ordering, when a PLAY_NO_LOOP song has
     // played to its end; the caller's queries read it with acquire.
     std::atomic<bool> ended{false};
+    std::atomic<bool> deviceLost{false};           // written by the thread
+    std::atomic<bool> looping{true};               // read by the engine's row watch on the thread
     std::uint32_t volumeLevel = MAX_VOLUME_LEVEL;  // kept for the next song
     LoopBuffer buffer{};
     // Why the last start failed; written on the caller's thread only.
@@ -59,10 +63,54 @@ void end_of_song(LivePlayer& player) {
     reset(player.buffer);
 }
 
+// Sleeps `milliseconds` in polls; false when told to quit meanwhile.
+bool wait_unless_quit(const LivePlayer& player, unsigned milliseconds) {
+    for (unsigned waited = 0; waited < milliseconds; waited += POLL_MS) {
+        platform::sleepMs(POLL_MS);
+        if (player.quit.load(RELAXED) != 0) return false;
+    }
+    return true;
+}
+
+// The device is gone: close it, then open the default device every
+// REOPEN_MS until one opens, and play on from where the song stands. The
+// blocks filled for the lost device are not heard; the new one starts from
+// position 0 and buffer block 0, so the whole buffer is filled afresh first,
+// the song going on from the block filled last. False when told to quit
+// meanwhile, or when the song ended in that fill.
+bool reopen_device(LivePlayer& player) {
+    LoopBuffer& buffer = player.buffer;
+    close_device(player);
+    player.deviceLost.store(true, RELAXED);
+    bool filled = false;
+    for (;;) {
+        // The first try waits too: the caller's line about the loss goes out before a device is tried.
+        if (!wait_unless_quit(player, REOPEN_MS)) return false;
+        player.device = platform::pcmOpen();
+        if (player.device == nullptr) continue;
+        if (!filled) {
+            buffer.fillBlock = 0;
+            buffer.ringIndex.store(0, RELAXED);
+            do {
+                if (!fill_block(buffer, *player.engine)) {
+                    end_of_song(player);
+                    return false;
+                }
+            } while (buffer.fillBlock != 0);
+            filled = true;
+        }
+        if (platform::pcmStart(player.device, buffer.output, sizeof buffer.output)) break;
+        close_device(player);
+    }
+    player.deviceLost.store(false, RELAXED);
+    return true;
+}
+
 void player_thread(void* context) {
     LivePlayer& player = *static_cast<LivePlayer*>(context);
     LoopBuffer& buffer = player.buffer;
     for (;;) {
+        if (platform::pcmLost(player.device) && !reopen_device(player)) return;
         const std::uint32_t playing = platform::pcmPosition(player.device) / BLOCK_BYTES % BLOCK_COUNT;
         // Refill the blocks the device has played since, one per poll; the
         // position is read again once the fill has caught up.
@@ -79,6 +127,12 @@ void player_thread(void* context) {
             }
         }
     }
+}
+
+// The engine's row watch: with looping switched off, the song ends where the
+// order list starts again.
+bool end_unless_looping(void* context, const Engine&, bool restarted) {
+    return !restarted || static_cast<const LivePlayer*>(context)->looping.load(RELAXED);
 }
 
 // Loads what `song` names into a new engine; null with player.error set
@@ -108,6 +162,7 @@ void release(LivePlayer& player) {
     engine_destroy(player.engine);
     player.engine = nullptr;
     player.ended.store(false, RELAXED);
+    player.deviceLost.store(false, RELAXED);
     reset(player.buffer);
 }
 
@@ -135,6 +190,8 @@ platform::PcmOutput* const* player_play(SongRef song, std::size_t parameter, std
     player.device = platform::pcmOpen();
     player.engine = load(player, song, parameter, flags);
     if (player.engine == nullptr) return fail(player);
+    player.looping.store(true, RELAXED);
+    engine_watch_rows(*player.engine, end_unless_looping, &player);
 
     // Fill the whole buffer before the device starts; a song that ends in
     // the meantime under PLAY_NO_LOOP fails the start.
@@ -164,6 +221,10 @@ int player_stop() {
     release(player);
     return 0;
 }
+
+bool player_device_lost() { return thePlayer.deviceLost.load(RELAXED); }
+
+void player_set_looping(bool looping) { thePlayer.looping.store(looping, RELAXED); }
 
 bool player_song_ended() { return thePlayer.ended.load(std::memory_order_acquire); }
 

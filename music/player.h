@@ -48,6 +48,17 @@ platform::PcmOutput* const* player_play(SongRef song, std::size_t parameter, std
 // closed), until the next player_play or player_stop. Safe on any thread.
 bool player_song_ended();
 
+// True while the sound device is gone (unplugged, its sound server ended):
+// the player has closed it and opens the default device again about every
+// second, the song standing still meanwhile; once one opens, the song plays
+// on from where it stood. Safe on any thread.
+bool player_device_lost();
+
+// With looping off the song ends where the order list would start again, as
+// under PLAY_NO_LOOP (player_song_ended tells); on by default, and again at
+// every player_play. Safe on any thread; takes effect at the next row filled.
+void player_set_looping(bool looping);
+
 // Why the last player_play failed (code NONE after one that started).
 const PlayError& player_last_error();
 

@@ -9,20 +9,22 @@ struct Key {
         Character,  // `character` holds it
         Left,       // arrow keys
         Right,
-        Interrupt,  // Ctrl-C, or standard input ended
+        Interrupt,  // Ctrl-C, or the terminal went away
     } kind;
     char character;
 };
 
-// Reads standard input key by key without echo until endKeyInput. False when
-// standard input is not a terminal (keys then arrive line by line).
+// Reads standard input key by key without echo until endKeyInput, and catches
+// Ctrl-C (platform/stop_request.h). False when standard input is not a
+// terminal: then no keys are read at all, and waitForKey only waits.
 bool beginKeyInput();
 void endKeyInput();
 
 // Waits up to `milliseconds` for a key.
 Key waitForKey(unsigned milliseconds);
 
-// True when standard output is a terminal.
+// True when standard output, or standard error, is a terminal.
 bool outputIsTerminal();
+bool errorOutputIsTerminal();
 
 }  // namespace platform

@@ -4,8 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <csignal>
-
+#include "platform/stop_request.h"
 #include "platform/terminal.h"
 
 namespace platform {
@@ -14,9 +13,7 @@ namespace {
 
 termios savedMode;
 bool modeChanged = false;
-volatile std::sig_atomic_t interrupted = 0;
-
-void onInterrupt(int) { interrupted = 1; }
+bool inputEnded = false;
 
 // The next byte of standard input within `milliseconds`, or -1.
 int readByte(int milliseconds) {
@@ -24,7 +21,7 @@ int readByte(int milliseconds) {
     if (poll(&input, 1, milliseconds) <= 0) return -1;
     unsigned char byte = 0;
     if (read(STDIN_FILENO, &byte, 1) != 1) {
-        interrupted = 1;  // end of input
+        inputEnded = true;
         return -1;
     }
     return byte;
@@ -33,10 +30,7 @@ int readByte(int milliseconds) {
 }  // namespace
 
 bool beginKeyInput() {
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    catchStopRequests();
     if (isatty(STDIN_FILENO) == 0 || tcgetattr(STDIN_FILENO, &savedMode) != 0) return false;
     termios keys = savedMode;
     keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
@@ -52,9 +46,14 @@ void endKeyInput() {
 }
 
 Key waitForKey(unsigned milliseconds) {
-    if (interrupted != 0) return {Key::Interrupt, 0};
+    if (stopRequested() || inputEnded) return {Key::Interrupt, 0};
+    if (!modeChanged) {
+        // No keys to read: only the wait, which a stop request cuts short.
+        poll(nullptr, 0, static_cast<int>(milliseconds));
+        return {stopRequested() ? Key::Interrupt : Key::None, 0};
+    }
     const int first = readByte(static_cast<int>(milliseconds));
-    if (interrupted != 0) return {Key::Interrupt, 0};
+    if (stopRequested() || inputEnded) return {Key::Interrupt, 0};
     if (first < 0) return {Key::None, 0};
     // Arrow keys arrive as ESC [ C / ESC [ D (or ESC O C / D) in one burst.
     if (first == 0x1B) {
@@ -68,5 +67,7 @@ Key waitForKey(unsigned milliseconds) {
 }
 
 bool outputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
+
+bool errorOutputIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
 }  // namespace platform

@@ -158,6 +158,21 @@ TEST(CaptureCli, MissingOrDamagedPicturesAreNamed) {
     std::filesystem::remove_all(damaged);
 }
 
+// Without its pictures no video is made, and a file of that name stays as it was.
+TEST(CaptureCli, VideoWithoutPicturesLeavesAnOldFileAlone) {
+    const std::filesystem::path folder = freshDirectory("whitepine_capture_video_no_rc");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "clip.mkv") << "an older video";
+    const CaptureRun run = runCapture("--video clip.mkv --seconds 0.1", folder.string());
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("\ncapture: no video made: the pictures could not all be read\n"), std::string::npos)
+        << run.output;
+    std::ifstream kept(folder / "clip.mkv");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an older video");
+    EXPECT_FALSE(std::filesystem::exists(folder / "clip.mkv.part"));
+    std::filesystem::remove_all(folder);
+}
+
 TEST(CaptureCli, VideoThatCannotBeWrittenExitsOneAndLeavesNothing) {
     const std::filesystem::path directory = freshDirectory("whitepine_capture_video_blocked");
     std::ofstream(directory.string()) << "a file, not a folder";

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What every tool shares: -h and --help (with the exit codes listed), --version
-# with the project's one version number, and an unknown option refused with
-# exit 2 and a first line "TOOL: ..." that echoes it, and standard output on a
-# full disk an exit 1 with the reason.
+# with the project's one version number, an unknown option (also as
+# --name=value) refused with exit 2 and a first line "TOOL: ..." that echoes
+# it, "--" ending the options, and standard output on a full disk an exit 1
+# with the reason.
 # Usage: every_tool_test.sh VERSION TOOL-PATH...
 set -uo pipefail
 version=$1
@@ -17,12 +18,18 @@ for program in "$@"; do
   done
   out=$("$program" --version 2>&1) || complain "$tool --version exited $?"
   [ "$out" = "$tool $version" ] || complain "$tool --version printed '$out', not '$tool $version'"
-  "$program" --no-such-option >/dev/null 2>"${TMPDIR:-/tmp}/every_tool_$$"
-  code=$?
-  first=$(head -1 "${TMPDIR:-/tmp}/every_tool_$$")
-  rm -f "${TMPDIR:-/tmp}/every_tool_$$"
-  [ "$code" = 2 ] || complain "$tool --no-such-option exited $code, not 2"
-  [[ "$first" == "$tool: "*"--no-such-option"* ]] || complain "$tool --no-such-option said '$first'"
+  for unknown in --no-such-option --no-such-option=1; do
+    "$program" "$unknown" >/dev/null 2>"${TMPDIR:-/tmp}/every_tool_$$"
+    code=$?
+    first=$(head -1 "${TMPDIR:-/tmp}/every_tool_$$")
+    rm -f "${TMPDIR:-/tmp}/every_tool_$$"
+    [ "$code" = 2 ] || complain "$tool $unknown exited $code, not 2"
+    [[ "$first" == "$tool: "*"--no-such-option"* ]] || complain "$tool $unknown said '$first'"
+  done
+  # After "--" nothing is an option, not even --help (the tools then refuse or fail on the name).
+  out=$(cd "${TMPDIR:-/tmp}" && "$program" -- --help 2>/dev/null </dev/null)
+  [ "$?" != 0 ] || complain "$tool -- --help exited 0"
+  grep -q "^usage:" <<<"$out" && complain "$tool -- --help printed its help"
   # Standard output is checked at exit: a full disk is a failure with its reason.
   said=$("$program" --help 2>&1 >/dev/full)
   code=$?

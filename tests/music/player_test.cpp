@@ -3,11 +3,13 @@
 // rendered block by block through fill_block from an engine of its own.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "music/loop_buffer.h"
@@ -97,6 +99,16 @@ Block playerBlock(std::uint32_t index) {
     EXPECT_NE(buffer, nullptr);
     if (buffer == nullptr) return {};
     return Block(buffer + index * BLOCK_SAMPLES, buffer + (index + 1) * BLOCK_SAMPLES);
+}
+
+// Waits up to five seconds for what the player thread does in its own time.
+template <typename Condition>
+bool eventually(Condition condition) {
+    for (int waited = 0; waited < 5000; ++waited) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
 }
 
 bool silent(const Block& block) {
@@ -262,6 +274,47 @@ TEST_F(Player, NoLoopSongClosesTheDeviceAtItsEnd) {
     EXPECT_STREQ(player_get_song_name(), "");
     ASSERT_NE(player_play(song.data(), song.size(), PLAY_FROM_MEMORY), nullptr);
     EXPECT_TRUE(platform::fake::pcmIsOpen());
+}
+
+// Looping switched off while the song plays ends it where the order list
+// starts again, as PLAY_NO_LOOP does; switched on, the song goes round.
+TEST_F(Player, LoopingSwitchedOffEndsTheSongWhereItWouldStartAgain) {
+    const auto song = testSong(3, "Once");  // 24 rows: about 22.5 blocks
+    for (const bool looping : {false, true}) {
+        SCOPED_TRACE(looping ? "looping" : "looping off");
+        ASSERT_NE(player_play(song.data(), song.size(), PLAY_FROM_MEMORY), nullptr);
+        player_set_looping(looping);
+        std::uint32_t block = 1;
+        while (platform::fake::pcmIsOpen() && block < 12) platform::fake::pcmPlayTo(block++ * BLOCK_BYTES);
+        EXPECT_EQ(player_song_ended(), !looping);
+        EXPECT_EQ(platform::fake::pcmIsOpen(), looping);
+    }
+}
+
+// The device goes: the player closes it, looks for another about every
+// second while the song stands still, and on the one that opens plays on
+// where the song stood. That device's position starts again at 0: no block
+// refilled from the old position, none skipped.
+TEST_F(Player, LostDeviceIsOpenedAgainAndThePlayGoesOnWhereTheSongStood) {
+    const auto song = testSong(12);
+    ASSERT_NE(player_play(song.data(), song.size(), PLAY_FROM_MEMORY), nullptr);
+    Reference reference(song);
+    reference.fill(16 + 5 + 16 + 3);
+    playTo(5);  // song blocks 16..20 refilled into buffer blocks 0..4
+
+    platform::fake::pcmLoseDevice();
+    ASSERT_TRUE(eventually([] { return player_device_lost() && !platform::fake::pcmIsOpen(); }));
+    const unsigned opens = platform::fake::pcmOpenCount();
+    ASSERT_TRUE(eventually([&] { return platform::fake::pcmOpenCount() > opens; })) << "it looks for another";
+    EXPECT_EQ(player_get_time(), reference.elapsed[20]) << "the song stands still";
+
+    platform::fake::pcmDeviceBack();
+    ASSERT_TRUE(platform::fake::pcmWaitUntilStarted());
+    ASSERT_TRUE(eventually([] { return !player_device_lost(); }));
+    for (std::uint32_t block = 0; block < 16; ++block) EXPECT_EQ(playerBlock(block), reference.blocks[21 + block]);
+    playTo(3);
+    for (std::uint32_t block = 0; block < 3; ++block) EXPECT_EQ(playerBlock(block), reference.blocks[37 + block]);
+    EXPECT_EQ(playerBlock(3), reference.blocks[24]) << "not yet played, not yet refilled";
 }
 
 TEST_F(Player, NoLoopSongEndingWithinThePrefillDoesNotStart) {

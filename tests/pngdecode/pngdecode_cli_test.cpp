@@ -88,7 +88,7 @@ TEST_F(PngdecodeCli, EachRowEndsWithTheFailuresNameAndReason) {
         {"plte.png", "5", number(PngDetail::CriticalChunk), "CriticalChunk",
          "unsupported chunk: a critical chunk other than IDAT or IEND"},
         {"missing.png", "2", number(PngDetail::FileNotOpened), "FileNotOpened",
-         "file not found: the file could not be opened"},
+         "cannot read the file: No such file or directory"},
     };
     std::string arguments;
     for (const auto& row : rows) {
@@ -131,8 +131,8 @@ TEST_F(PngdecodeCli, UsageErrorsExitTwo) {
         EXPECT_EQ(run.lines[0].rfind("pngdecode: ", 0), 0u) << arguments;
     }
     const Outcome bad = run_pngdecode("--repeat x a.png");
-    EXPECT_EQ(bad.lines.at(0), "pngdecode: --repeat wants a count from 1 to 1000000, not 'x' (try --help)");
-    EXPECT_EQ(run_pngdecode("--repeat").lines.at(0), "pngdecode: --repeat needs a value (try --help)");
+    EXPECT_EQ(bad.lines.at(0), "pngdecode: --repeat wants a count from 1 to 1000000, not 'x'");
+    EXPECT_EQ(run_pngdecode("--repeat").lines.at(0), "pngdecode: --repeat needs a value");
     for (const char* arguments : {"--help", "-h", "--version"}) EXPECT_EQ(run_pngdecode(arguments).status, 0);
     EXPECT_EQ(run_pngdecode("--version").lines.at(0).rfind("pngdecode ", 0), 0u);
 }

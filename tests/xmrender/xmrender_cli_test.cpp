@@ -68,8 +68,8 @@ class XmrenderCli : public ::testing::Test {
         return result;
     }
 
-    // Frames in a rendered 48000 Hz stereo 16-bit WAV file, checked header.
-    std::uint64_t frames(const char* name) const {
+    // Frames in a rendered stereo 16-bit WAV file, checked header.
+    std::uint64_t frames(const char* name, std::uint32_t rate = 48000) const {
         std::ifstream in(path(name), std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_GE(bytes.size(), 44u);
@@ -82,7 +82,7 @@ class XmrenderCli : public ::testing::Test {
         };
         EXPECT_EQ(bytes.substr(0, 4), "RIFF");
         EXPECT_EQ(u32(22) & 0xFFFF, 2u);  // channels
-        EXPECT_EQ(u32(24), 48000u);
+        EXPECT_EQ(u32(24), rate);
         EXPECT_EQ(u32(34) & 0xFFFF, 16u);  // bits per sample
         EXPECT_EQ(u32(40), bytes.size() - 44);
         return (bytes.size() - 44) / 4;
@@ -91,7 +91,8 @@ class XmrenderCli : public ::testing::Test {
 
 TEST_F(XmrenderCli, UsageErrorsExitTwo) {
     for (const char* arguments : {"", "only_one_argument", "a b c", "--frobnicate a b", "--loops", "--loops x a b",
-                                  "--seconds -1 a b", "--volume 26 a b", "--loops 1 --seconds 2 a b"}) {
+                                  "--seconds -1 a b", "--volume 26 a b", "--loops 1 --seconds 2 a b", "--rate 7999 a b",
+                                  "--rate 192001 a b", "--rate 44100.5 a b"}) {
         const Outcome result = run(arguments);
         EXPECT_EQ(result.status, 2) << arguments;
         EXPECT_FALSE(result.errors.empty()) << arguments;
@@ -217,7 +218,8 @@ TEST_F(XmrenderCli, UnreadableOrRefusedFilesExitOneWithOneLineSayingWhy) {
         std::string line;  // how the error line begins
         std::string tail = "";
     } cases[] = {
-        {path("missing.xm") + " " + path("out.wav"), "xmrender: " + path("missing.xm") + ": no module data"},
+        {path("missing.xm") + " " + path("out.wav"),
+         "xmrender: " + path("missing.xm") + ": No such file or directory\n"},
         {path("junk.xm") + " " + path("out.wav"),
          "xmrender: " + path("junk.xm") + ": not a module this player reads: the header stores no patterns"},
         {"@7 " + path("out.wav"), "xmrender: @7: no module data"},
@@ -260,6 +262,24 @@ TEST_F(XmrenderCli, LoopsAddWholePasses) {
     EXPECT_GT(once + music::BLOCK_FRAMES, PASS);
     EXPECT_LE(thrice, 3 * PASS);
     EXPECT_GT(thrice + music::BLOCK_FRAMES, 3 * PASS);
+}
+
+TEST_F(XmrenderCli, OtherRatesKeepTheSongsLength) {
+    // 130 BPM: a tick of 2.5 s / 130 is no whole number of frames at any of these rates.
+    XmModule module = basic_module();
+    module.bpm = 130;
+    const std::vector<std::uint8_t> bytes = xm_write(module);
+    std::ofstream(dir / "song130.xm", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_EQ(run(path("song130.xm") + " " + path("48000.wav")).status, 0);
+    const double seconds = static_cast<double>(frames("48000.wav")) / 48000;
+    EXPECT_NEAR(seconds, 64 * 6 * 2.5 / 130, 0.03) << "one pass, less what ends inside a block";
+    for (const std::uint32_t rate : {8000u, 44100u, 96000u, 192000u}) {
+        const std::string name = std::to_string(rate) + ".wav";
+        ASSERT_EQ(run("--rate " + std::to_string(rate) + " " + path("song130.xm") + " " + path(name.c_str())).status,
+                  0);
+        EXPECT_NEAR(static_cast<double>(frames(name.c_str(), rate)) / rate, seconds, 2.5 / 130) << rate;
+    }
 }
 
 TEST_F(XmrenderCli, RendersItsOwnSong) {

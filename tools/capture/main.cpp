@@ -10,16 +10,15 @@
 #include "tools/capture/video_timing.h"
 #include "tools/cli/cli.h"
 #include "tools/cli/file_checks.h"
+#include "tools/cli/options.h"
+#include "tools/cli/progress.h"
 #include "tools/png_writer/png_writer.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -27,14 +26,10 @@
 
 namespace {
 
-constexpr int EXIT_OK = 0;
-constexpr int EXIT_FAILED = 1;
-constexpr int EXIT_USAGE = 2;
-
 // About two and a half hours of the demo at its full pace.
 constexpr unsigned MAX_FRAME = 1000000;
 
-const char* const USAGE =
+const char* const HELP =
     "usage: capture --frames LIST [--out DIR]\n"
     "       capture --state N\n"
     "       capture --video FILE [--seconds S] [--fps N] [--crf Q]\n"
@@ -63,18 +58,23 @@ const char* const USAGE =
     "  -h, --help     show this help\n"
     "  --version      show the version\n"
     "\n"
+    "Options take their value as --name VALUE or --name=VALUE; -- ends the options.\n"
     "Run it from the project's root folder, where the pictures in RC/ are found.\n"
     "Exit status: 0 done, 1 failure (a picture that cannot be read counts), 2 wrong usage.\n";
 
-int usageError(const std::string& message) {
-    std::fprintf(stderr, "capture: %s (see capture --help)\n", message.c_str());
-    return EXIT_USAGE;
-}
+const cli::Tool TOOL = {"capture",
+                        HELP,
+                        {{"--frames", true},
+                         {"--out", true},
+                         {"--state", true},
+                         {"--video", true},
+                         {"--seconds", true},
+                         {"--fps", true},
+                         {"--crf", true}}};
 
-int failure(const std::string& message) {
-    std::fprintf(stderr, "capture: %s\n", message.c_str());
-    return EXIT_FAILED;
-}
+int usageError(const std::string& message) { return cli::usage_error(TOOL.name, message); }
+
+int failure(const std::string& message) { return cli::failure(TOOL.name, message); }
 
 bool parseFrameNumber(std::string_view text, unsigned& number) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
@@ -104,9 +104,6 @@ std::string framePath(const std::filesystem::path& directory, unsigned frame) {
     std::snprintf(name, sizeof name, "frame_%05u.png", frame);
     return (directory / name).string();
 }
-
-const std::set<std::string_view> KNOWN_OPTIONS = {"--frames",  "--out", "--state", "--video",
-                                                  "--seconds", "--fps", "--crf"};
 
 // The longest video: as long as the demo runs to its last frame capture draws.
 constexpr double MAX_SECONDS = MAX_FRAME / DEMO_FPS;
@@ -140,25 +137,10 @@ std::string parseVideoOption(std::string_view option, std::string_view value, Vi
     return {};
 }
 
-// "capture: frame 1200 of 6000 (20%)" on a terminal, for runs long enough to wait for.
-class Progress {
-  public:
-    explicit Progress(unsigned total) : total_(total), shown_(total >= LONG_RUN && isatty(STDERR_FILENO)) {}
-    ~Progress() {
-        if (shown_) std::fputs("\r\033[K", stderr);
-    }
-    void at(unsigned frame) {
-        if (!shown_ || frame % EVERY != 0) return;
-        std::fprintf(stderr, "\rcapture: frame %u of %u (%u%%)\033[K", frame, total_,
-                     static_cast<unsigned>(100ull * frame / total_));
-        std::fflush(stderr);
-    }
-
-  private:
-    static constexpr unsigned LONG_RUN = 500, EVERY = 50;
-    unsigned total_;
-    bool shown_;
-};
+void showFrame(cli::ProgressLine& progress, unsigned frame, unsigned total) {
+    progress.update(static_cast<double>(frame) / total,
+                    [&] { return "frame " + std::to_string(frame) + " of " + std::to_string(total); });
+}
 
 int writeFrames(const std::vector<unsigned>& frames, const std::filesystem::path& directory) {
     std::error_code madeError;
@@ -168,9 +150,9 @@ int writeFrames(const std::vector<unsigned>& frames, const std::filesystem::path
     Renderer renderer;
     if (std::string error; !renderer.open(error)) return failure(error);
     auto wanted = frames.begin();
-    Progress progress(frames.back() + 1);
+    cli::ProgressLine progress(TOOL.name);
     for (unsigned frame = 0; wanted != frames.end(); ++frame) {
-        progress.at(frame);
+        showFrame(progress, frame, frames.back() + 1);
         renderer.draw();
         if (frame == *wanted) {
             const std::string path = framePath(directory, frame);
@@ -189,9 +171,9 @@ int printState(unsigned frames) {
     Renderer renderer;
     if (std::string error; !renderer.open(error)) return failure(error);
     {
-        Progress progress(frames);
+        cli::ProgressLine progress(TOOL.name);
         for (unsigned frame = 0; frame < frames; ++frame) {
-            progress.at(frame);
+            showFrame(progress, frame, frames);
             renderer.draw();
             renderer.present();
         }
@@ -203,27 +185,16 @@ int printState(unsigned frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    cli::check_stdout_at_exit("capture");
+    cli::check_stdout_at_exit(TOOL.name);
+    cli::CommandLine line;
+    if (!cli::read_command_line(argc, argv, TOOL, line)) return cli::EXIT_USAGE;
+    if (!line.operands.empty())
+        return usageError("takes no names, only options; '" + std::string(line.operands[0]) + "' is one");
     std::vector<unsigned> frames;
     unsigned stateFrames = 0;
     std::filesystem::path directory = ".";
     VideoRequest video;
-    std::set<std::string_view> given;
-
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view option = argv[i];
-        if (cli::is_help(option)) {
-            std::fputs(USAGE, stdout);
-            return EXIT_OK;
-        }
-        if (cli::is_version(option)) {
-            cli::print_version("capture");
-            return EXIT_OK;
-        }
-        if (!KNOWN_OPTIONS.count(option)) return usageError("unknown option '" + std::string(option) + "'");
-        if (i + 1 >= argc) return usageError(std::string(option) + " needs a value");
-        if (!given.insert(option).second) return usageError(std::string(option) + " given twice");
-        const std::string_view value = argv[++i];
+    for (const auto& [option, value] : line.options) {
         if (option == "--frames") {
             if (!parseFrameList(value, frames))
                 return usageError("--frames wants numbers from 0 to " + std::to_string(MAX_FRAME) +
@@ -238,14 +209,14 @@ int main(int argc, char** argv) {
             return usageError(problem);
         }
     }
-    const bool framesGiven = given.count("--frames") != 0;
-    const bool stateGiven = given.count("--state") != 0;
-    const bool videoGiven = given.count("--video") != 0;
+    const bool framesGiven = line.has("--frames");
+    const bool stateGiven = line.has("--state");
+    const bool videoGiven = line.has("--video");
     if (framesGiven + stateGiven + videoGiven != 1) return usageError("give one of --frames, --state or --video");
-    if (given.count("--out") && !framesGiven) return usageError("--out goes with --frames");
+    if (line.has("--out") && !framesGiven) return usageError("--out goes with --frames");
     for (const char* option : {"--seconds", "--fps", "--crf"})
-        if (given.count(option) && !videoGiven) return usageError(std::string(option) + " goes with --video");
-    if (videoGiven && given.count("--crf")) {
+        if (line.has(option) && !videoGiven) return usageError(std::string(option) + " goes with --video");
+    if (videoGiven && line.has("--crf")) {
         const VideoFormat& format = *video.format;
         if (format.defaultCrf < 0)
             return usageError(std::string("--crf does not apply to ") + format.extension +

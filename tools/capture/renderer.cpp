@@ -20,6 +20,12 @@ Renderer::~Renderer() {
     if (window_ != nullptr) platform::closeWindow(window_);
 }
 
+bool Renderer::loadPictures() {
+    scene_.loadTextures();
+    checkPictures();
+    return exitCode() == 0;
+}
+
 void Renderer::draw() {
     drawFrame(scene_, loop_, platform::drawingSquare(window_));
     checkPictures();

@@ -18,6 +18,9 @@ class Renderer {
     // False, with the reason, when there is no offscreen OpenGL.
     bool open(std::string& error);
 
+    // Loads the pictures ahead of the first frame, naming any that failed on
+    // stderr; false when one did.
+    bool loadPictures();
     // Draws and steps the next frame; it stays readable until present(). The
     // first one loads the pictures: any that failed are named on stderr at
     // once, and the run ends in failure.

@@ -1,25 +1,23 @@
 #include "tools/capture/video_capture.h"
 
-#include <unistd.h>
-
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "app/frame.h"
+#include "platform/stop_request.h"
 #include "tools/capture/frame_pixels.h"
 #include "tools/capture/renderer.h"
 #include "tools/capture/soundtrack.h"
 #include "tools/capture/video/video_file.h"
 #include "tools/capture/video_timing.h"
+#include "tools/cli/cli.h"
+#include "tools/cli/progress.h"
 
 namespace {
 
@@ -27,30 +25,7 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-int failure(const std::string& message) {
-    std::fprintf(stderr, "capture: %s\n", message.c_str());
-    return 1;
-}
-
-// Ctrl-C (or a polite kill) ends the capture after the frame in hand, and the
-// file is finished with what it has. A second one gives up at once and
-// removes the unfinished file.
-volatile std::sig_atomic_t stopRequests = 0;
-char partialPath[4096];
-
-extern "C" void onStopSignal(int) {
-    stopRequests = stopRequests + 1;
-    if (stopRequests > 1) {
-        unlink(partialPath);
-        _exit(1);
-    }
-}
-
-void catchStopSignals(const char* path) {
-    std::snprintf(partialPath, sizeof partialPath, "%s", path);
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGTERM, onStopSignal);
-}
+int failure(const std::string& message) { return cli::failure("capture", message); }
 
 // Feeds the song's samples into the file up to `until` sound frames in all.
 class SoundFeed {
@@ -78,41 +53,6 @@ class SoundFeed {
     const std::int16_t* block_ = nullptr;
     std::size_t left_ = 0;
     std::uint64_t written_ = 0;
-};
-
-// Minutes and seconds, "2:05".
-std::string clockText(double seconds) {
-    const long whole = std::lround(std::max(0.0, seconds));
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
-    return text;
-}
-
-class Progress {
-  public:
-    explicit Progress(std::uint64_t total) : total_(total), shown_(isatty(2) != 0) {}
-
-    void update(std::uint64_t done) {
-        if (!shown_) return;
-        const double elapsed = secondsSince(start_);
-        if (done < total_ && elapsed - lastShown_ < 0.25) return;
-        lastShown_ = elapsed;
-        const double rate = elapsed > 0 ? static_cast<double>(done) / elapsed : 0;
-        const double left = rate > 0 ? static_cast<double>(total_ - done) / rate : 0;
-        std::fprintf(stderr, "\rcapture: frame %llu of %llu, %.1f fps, %s left \033[K",
-                     static_cast<unsigned long long>(done), static_cast<unsigned long long>(total_), rate,
-                     clockText(left).c_str());
-    }
-    void clear() {
-        if (shown_) std::fputs("\r\033[K", stderr);
-    }
-    double elapsed() const { return secondsSince(start_); }
-
-  private:
-    std::uint64_t total_;
-    bool shown_;
-    Clock::time_point start_ = Clock::now();
-    double lastShown_ = -1;
 };
 
 std::string megabytes(const std::string& path) {
@@ -150,22 +90,28 @@ int captureVideo(const VideoRequest& request) {
     settings.fps = static_cast<int>(request.fps);
     settings.crf = request.crf;
     settings.sampleRate = static_cast<int>(rate);
+    // Everything that can fail is tried before the file is made, so that a failed run leaves an
+    // existing file of that name as it was.
+    Renderer renderer;
+    if (std::string error; !renderer.open(error)) return failure(error);
+    if (!renderer.loadPictures()) return failure("no video made: the pictures could not all be read");
     VideoOpened opened = video_open(request.path, settings);
     if (!opened.file)
         return failure("cannot make " + request.path + ": " + video_error_text(opened.error) + " (" + opened.detail +
                        ")");
     VideoFile& file = *opened.file;
-    Renderer renderer;
-    if (std::string error; !renderer.open(error)) return failure(error);
-    catchStopSignals(video_partial_path(file));
+    // Ctrl-C ends the capture after the frame in hand, and the file is finished with what it
+    // has; a second one gives up at once, and the unfinished file goes.
+    platform::removeOnAbort(video_partial_path(file));
+    platform::catchStopRequests();
 
     SoundFeed sound(song, file);
-    Progress progress(frames);
+    cli::ProgressLine progress("capture");
     double drawing = 0, readBack = 0;
     std::uint64_t drawn = 0;  // demo frames drawn and stepped so far
     std::uint64_t done = 0;   // video frames in the file
     bool written = true;
-    for (; done < frames && stopRequests == 0 && written; ++done) {
+    for (; done < frames && !platform::stopRequested() && written; ++done) {
         const std::uint64_t wanted = demoFrameFor(done, request.fps);
         auto start = Clock::now();
         for (; drawn < wanted; ++drawn) {
@@ -182,7 +128,13 @@ int captureVideo(const VideoRequest& request) {
         ++drawn;
         written = video_add_picture(file, pixels.data()) &&
                   sound.feedUntil(std::min(soundFrames, soundFramesDuring(done + 1, request.fps, rate)));
-        progress.update(done + 1);
+        progress.update(static_cast<double>(done + 1) / static_cast<double>(frames), [&] {
+            char words[96];
+            std::snprintf(words, sizeof words, "frame %llu of %llu, %.1f fps",
+                          static_cast<unsigned long long>(done + 1), static_cast<unsigned long long>(frames),
+                          static_cast<double>(done + 1) / progress.elapsed());
+            return std::string(words);
+        });
     }
     if (written && done > 0)
         written = sound.feedUntil(done < frames ? soundFramesDuring(done, request.fps, rate) : soundFrames) &&

@@ -43,6 +43,13 @@ const char* input_kind_problem(InputKind kind) {
     }
 }
 
+std::string unreadable_reason(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return std::strerror(errno);
+    std::fclose(file);
+    return {};
+}
+
 bool write_whole_file(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& reason) {
     const std::string temporary = path + ".partial";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");

@@ -21,6 +21,9 @@ InputKind input_kind(const std::string& path);
 // "is empty", "is a directory", "not a regular file"; null for FILE and UNKNOWN.
 const char* input_kind_problem(InputKind kind);
 
+// Empty when the file opens for reading; else the system's reason, e.g. "No such file or directory".
+std::string unreadable_reason(const char* path);
+
 // Writes `bytes` to `path` whole or not at all: into a temporary name in the
 // same folder, renamed over `path` once complete, so that a full disk leaves
 // an earlier file as it was. False with the system's reason in `reason`.

@@ -3,6 +3,7 @@
 #include "text/glyph_map.h"
 #include "tools/cli/cli.h"
 #include "tools/cli/file_checks.h"
+#include "tools/cli/options.h"
 #include "tools/make_art/icons.h"
 #include "tools/make_art/lettering.h"
 #include "tools/make_art/pictures.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr const char* usage =
+constexpr const char* HELP =
     "usage: make_art [--out DIR] [--fonts DIR]\n"
     "       make_art --icons DIR\n"
     "Draws the demo's 200 pictures and writes them as 8-bit RGBA PNG files.\n"
@@ -31,7 +32,10 @@ constexpr const char* usage =
     "  --fonts DIR  where the DejaVu fonts are (default /usr/share/fonts/truetype/dejavu)\n"
     "  -h, --help   show this text\n"
     "  --version    show the version\n"
+    "Options take their value as --name VALUE or --name=VALUE.\n"
     "Exit status: 0 done, 1 a font or a file failed, 2 wrong usage.\n";
+
+const cli::Tool TOOL = {"make_art", HELP, {{"--out", true}, {"--icons", true}, {"--fonts", true}}};
 
 using make_art::Canvas;
 using make_art::Lettering;
@@ -112,9 +116,7 @@ int run(const std::filesystem::path& out, const std::string& fontDirectory) {
         std::error_code error;
         std::filesystem::create_directories(file.parent_path(), error);
         if (error) {
-            std::fprintf(stderr, "make_art: cannot create %s: %s\n", file.parent_path().c_str(),
-                         error.message().c_str());
-            return 1;
+            return cli::failure(TOOL.name, "cannot create " + file.parent_path().string() + ": " + error.message());
         }
         const std::unique_ptr<Canvas> canvas = draw(entry, fonts);
         // 8-bit RGBA (colour type 6), not interlaced, each row's filter chosen by the writer, best compression.
@@ -123,54 +125,31 @@ int run(const std::filesystem::path& out, const std::string& fontDirectory) {
                                    pngwrite::encode_png(canvas->rgba(), static_cast<std::uint32_t>(canvas->width()),
                                                         static_cast<std::uint32_t>(canvas->height()), 8, 6, -1, 9),
                                    reason)) {
-            std::fprintf(stderr, "make_art: cannot write %s: %s\n", file.c_str(), reason.c_str());
-            return 1;
+            return cli::failure(TOOL.name, "cannot write " + file.string() + ": " + reason);
         }
     }
     std::printf("make_art: wrote %zu pictures to %s\n", written.size(), out.c_str());
-    return 0;
+    return cli::EXIT_DONE;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    cli::check_stdout_at_exit("make_art");
-    std::filesystem::path out = "RC";
-    std::string fontDirectory = "/usr/share/fonts/truetype/dejavu";
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (cli::is_help(arg)) {
-            std::fputs(usage, stdout);
-            return cli::EXIT_DONE;
-        }
-        if (cli::is_version(arg)) {
-            cli::print_version("make_art");
-            return cli::EXIT_DONE;
-        }
-        if (arg == "--out" && i + 1 < argc) {
-            out = argv[++i];
-            continue;
-        }
-        if (arg == "--icons" && i + 1 < argc) {
-            const std::string failure = make_art::write_icons(argv[++i]);
-            if (failure.empty()) return cli::EXIT_DONE;
-            std::fprintf(stderr, "make_art: %s\n", failure.c_str());
-            return cli::EXIT_FAILED;
-        }
-        if (arg == "--fonts" && i + 1 < argc) {
-            fontDirectory = argv[++i];
-            continue;
-        }
-        if (arg == "--out" || arg == "--fonts" || arg == "--icons")
-            std::fprintf(stderr, "make_art: %s needs a value\n%s", argv[i], usage);
-        else
-            std::fprintf(stderr, "make_art: unexpected argument '%s'\n%s", argv[i], usage);
-        return 2;
+    cli::check_stdout_at_exit(TOOL.name);
+    cli::CommandLine line;
+    if (!cli::read_command_line(argc, argv, TOOL, line)) return cli::EXIT_USAGE;
+    if (!line.operands.empty())
+        return cli::usage_error(TOOL.name, "unexpected argument '" + std::string(line.operands[0]) + "'");
+    if (const std::string_view* icons = line.find("--icons")) {
+        const std::string failure = make_art::write_icons(std::filesystem::path(*icons));
+        return failure.empty() ? cli::EXIT_DONE : cli::failure(TOOL.name, failure);
     }
+    const std::string_view* out = line.find("--out");
+    const std::string_view* fonts = line.find("--fonts");
     try {
-        return run(out, fontDirectory);
+        return run(out ? std::filesystem::path(*out) : "RC",
+                   fonts ? std::string(*fonts) : "/usr/share/fonts/truetype/dejavu");
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "make_art: %s\n", e.what());
-        return 1;
+        return cli::failure(TOOL.name, e.what());
     }
 }

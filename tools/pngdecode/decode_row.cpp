@@ -1,8 +1,5 @@
 #include "tools/pngdecode/decode_row.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -23,7 +20,7 @@ std::string failure_columns(PngError error, uint32_t detail) {
 }
 
 // The row of a path that names no readable file: a folder, or a file the system will not open
-// for us. Its columns say "could not be opened" (error 2), with the reason in words.
+// for us (missing, or not ours to read). Its columns say "could not be opened" (error 2), with the reason in words.
 std::string unopened_row(const std::string& name, const std::string& reason, const std::string& path) {
     return name + "\t" + std::to_string(static_cast<uint32_t>(PngError::NotFound)) + '\t' +
            std::to_string(static_cast<uint32_t>(PngDetail::FileNotOpened)) + "\t0\t0\t0\t-\t" +
@@ -41,13 +38,8 @@ std::string decode_row(const std::string& path) {
     const cli::InputKind kind = cli::input_kind(path);
     if (kind == cli::InputKind::DIRECTORY || kind == cli::InputKind::OTHER)
         return unopened_row(row, cli::input_kind_problem(kind), path);
-    std::error_code error;
-    if (std::filesystem::exists(path, error)) {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        if (file == nullptr)
-            return unopened_row(row, std::string("cannot read the file: ") + std::strerror(errno), path);
-        std::fclose(file);
-    }
+    if (const std::string reason = cli::unreadable_reason(path.c_str()); !reason.empty())
+        return unopened_row(row, "cannot read the file: " + reason, path);
 
     PngImage* image = png_new_from_file(path.c_str());
     if (image == nullptr) return row + "\t1\t0\t0\t0\t0\t-" + failure_columns(PngError::OutOfMemory, 0) + '\t' + path;

@@ -8,16 +8,18 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "image/png_image.h"
 #include "tools/cli/cli.h"
 #include "tools/cli/file_checks.h"
+#include "tools/cli/options.h"
 #include "tools/pngdecode/decode_row.h"
 
 namespace {
 
-const char* const USAGE =
+const char* const HELP =
     "usage: pngdecode [--repeat N] FILE...\n"
     "Decodes each PNG file and prints a header line and one row per file:\n"
     "file, error code, detail number, width, height, format code, the\n"
@@ -28,13 +30,12 @@ const char* const USAGE =
     "              column best_us: the fastest decode in microseconds\n"
     "  -h, --help  show this text\n"
     "  --version   show the version\n"
+    "Options take their value as --name VALUE or --name=VALUE; -- ends the\n"
+    "options.\n"
     "Exit status: 0 done (every file decoded), 1 when any file failed (every\n"
     "file still gets its row), 2 wrong usage.\n";
 
-int usage_error(const std::string& message) {
-    std::fprintf(stderr, "pngdecode: %s (try --help)\n", message.c_str());
-    return 2;
-}
+const cli::Tool TOOL = {"pngdecode", HELP, {{"--repeat", true}}};
 
 // Best time of `repeat` decodes of the file from memory, or "-" when the
 // file cannot be read.
@@ -58,32 +59,19 @@ std::string best_microseconds(const std::string& path, long repeat) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    cli::check_stdout_at_exit("pngdecode");
+    cli::check_stdout_at_exit(TOOL.name);
+    cli::CommandLine line;
+    if (!cli::read_command_line(argc, argv, TOOL, line)) return cli::EXIT_USAGE;
     long repeat = 0;
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (cli::is_help(arg)) {
-            std::fputs(USAGE, stdout);
-            return cli::EXIT_DONE;
-        }
-        if (cli::is_version(arg)) {
-            cli::print_version("pngdecode");
-            return cli::EXIT_DONE;
-        }
-        if (arg == "--repeat") {
-            if (i + 1 >= argc) return usage_error("--repeat needs a value");
-            char* end = nullptr;
-            repeat = std::strtol(argv[++i], &end, 10);
-            if (*argv[i] == '\0' || *end != '\0' || repeat < 1 || repeat > 1000000)
-                return usage_error("--repeat wants a count from 1 to 1000000, not '" + std::string(argv[i]) + "'");
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usage_error("unknown option '" + arg + "'");
-        } else {
-            files.push_back(arg);
-        }
+    if (const std::string_view* value = line.find("--repeat")) {
+        const std::string text(*value);
+        char* end = nullptr;
+        repeat = std::strtol(text.c_str(), &end, 10);
+        if (text.empty() || *end != '\0' || repeat < 1 || repeat > 1000000)
+            return cli::usage_error(TOOL.name, "--repeat wants a count from 1 to 1000000, not '" + text + "'");
     }
-    if (files.empty()) return usage_error("no files given");
+    const std::vector<std::string> files(line.operands.begin(), line.operands.end());
+    if (files.empty()) return cli::usage_error(TOOL.name, "no files given");
 
     std::printf("%s%s\n", DECODE_ROW_HEADER, repeat > 0 ? "\tbest_us" : "");
     int status = cli::EXIT_DONE;

@@ -14,29 +14,31 @@
 #include "platform/terminal.h"
 #include "tools/cli/cli.h"
 #include "tools/cli/file_checks.h"
+#include "tools/cli/options.h"
 #include "tools/xmplay/song_map.h"
 
 namespace {
 
-constexpr const char* USAGE = "usage: xmplay [--once] SONG\n";
-
 constexpr const char* HELP =
+    "usage: xmplay [--once] SONG\n"
     "Plays an XM module through the sound device with the demo's player, looping as the demo does.\n"
     "\n"
     "  SONG       an XM file, or @ID for raw-data resource ID of this program\n"
-    "             (@%d is the demo's song)\n"
+    "             (@100 is the demo's song)\n"
     "  --once     play the song once through and exit\n"
     "  -h, --help show this text\n"
     "  --version  show the version\n"
     "\n"
     "Shows the song's title, channels, orders and length, then the order (\"order 7 of 15\"),\n"
     "the row, the song's position as a clock, the volume and a level meter per side.\n"
-    "Keys (standard input must be a terminal): space pauses or resumes, + and - change\n"
-    "the volume (0 to 25), left and right jump to the previous or next order (each quick\n"
-    "press counts), l switches looping off (the song ends where it would start again) and on,\n"
-    "q quits.\n"
+    "Keys: space pauses or resumes, + and - change the volume (0 to 25), left and right\n"
+    "jump to the previous or next order (each quick press counts), l switches looping off\n"
+    "(the song ends where it would start again) and on, q quits. When standard input is\n"
+    "not a terminal, no keys are read and the song plays until it ends or Ctrl-C.\n"
     "Without a sound device, xmrender writes the song to a WAV file instead.\n"
     "Exit status: 0 done, 1 the song cannot be played, 2 wrong usage.\n";
+
+const cli::Tool TOOL = {"xmplay", HELP, {{"--once", false}}};
 
 constexpr unsigned REFRESH_MS = 200;
 constexpr int METER_WIDTH = 32;
@@ -63,11 +65,10 @@ constexpr std::chrono::milliseconds JUMP_MEMORY{600};
 struct Status {
     std::uint32_t volume = TOP_VOLUME;
     bool paused = false;
-    bool loop = true;     // l switches it: when off, the song ends where it would start again
-    bool once = false;    // --once: the player itself ends the song (never the clock), and l changes nothing
+    bool loop = true;     // l switches it: when off, the player ends the song where the order list starts again
+    bool once = false;    // --once: the player ends the song at the order list's end, and l changes nothing
     int jumpTarget = -1;  // the order the last jump asked for
     std::chrono::steady_clock::time_point jumpedAt;
-    std::uint32_t lastMs = 0;  // the song clock when last looked at
 };
 
 SongMap songMap;
@@ -80,14 +81,17 @@ std::string clock(std::uint32_t ms) {
 
 void show(const Status& status, bool inPlace) {
     const std::uint32_t position = music::player_get_position();
-    const std::uint32_t levels = music::player_get_levels();
+    // Without a sound device the song stands still and nothing is heard.
+    const bool noDevice = music::player_device_lost();
+    const std::uint32_t levels = noDevice ? 0 : music::player_get_levels();
     // The clock is the song's position, not the time since the start: a jump back moves it back.
     std::uint32_t ms = 0;
     const std::string at = position_ms(songMap, position, ms) ? clock(ms) : "-:--.-";
     char line[200];
-    std::snprintf(line, sizeof line, "order %u of %u  row %3u   %s of %s   volume %2u/%u   loop %s%s", position >> 16,
+    std::snprintf(line, sizeof line, "order %u of %u  row %3u   %s of %s   volume %2u/%u   loop %s%s%s", position >> 16,
                   songMap.orders, position & 0xFFFF, at.c_str(), clock(songMap.lengthMs).c_str(), status.volume,
-                  TOP_VOLUME, status.loop ? "on" : "off", status.paused ? "   paused" : "");
+                  TOP_VOLUME, status.loop ? "on" : "off", status.paused ? "   paused" : "",
+                  noDevice ? "   no sound device" : "");
     if (inPlace) {
         // Back to the first of the three status lines and over them.
         std::printf("\x1b[3A\r%s\x1b[K\nL %s\x1b[K\nR %s\x1b[K\n", line, meter(levels >> 16).c_str(),
@@ -96,16 +100,6 @@ void show(const Status& status, bool inPlace) {
         std::printf("%s\n", line);
     }
     std::fflush(stdout);
-}
-
-// With the loop switched off: true once the song clock has gone back without a jump asked for,
-// i.e. the song has started again from its restart position.
-bool wrapped(Status& status) {
-    std::uint32_t ms = 0;
-    if (!position_ms(songMap, music::player_get_position(), ms)) return false;
-    const bool back = ms < status.lastMs && std::chrono::steady_clock::now() - status.jumpedAt >= JUMP_MEMORY;
-    status.lastMs = ms;
-    return !status.loop && !status.once && back;
 }
 
 // The song, its instruments and the keys, above the status lines.
@@ -120,7 +114,7 @@ void print_header(const char* song, std::uint32_t flags, bool keys) {
                     lineEnds ? "\n" : "");
     }
     std::printf(keys ? "space pause  +/- volume  left/right order  l loop on/off  q quit\n"
-                     : "keys need a terminal on standard input; q and Enter quits\n");
+                     : "no keys: standard input is not a terminal; Ctrl-C quits\n");
 }
 
 // Set when the terminal changes size: the screen is then drawn afresh.
@@ -142,6 +136,9 @@ bool start(const char* song, std::uint32_t flags) {
         resource = static_cast<int>(id);
     } else if (const char* problem = cli::input_kind_problem(cli::input_kind(song))) {
         std::fprintf(stderr, "xmplay: %s: %s\n", song, problem);
+        return false;
+    } else if (const std::string reason = cli::unreadable_reason(song); !reason.empty()) {
+        std::fprintf(stderr, "xmplay: %s: %s\n", song, reason.c_str());
         return false;
     }
     songMap = map_song(song, resource);
@@ -186,7 +183,10 @@ void steer(platform::Key key, Status& status) {
             break;
         case 'l':
         case 'L':
-            if (!status.once) status.loop = !status.loop;
+            if (!status.once) {
+                status.loop = !status.loop;
+                music::player_set_looping(status.loop);
+            }
             break;
         default:
             break;
@@ -196,38 +196,14 @@ void steer(platform::Key key, Status& status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    cli::check_stdout_at_exit("xmplay");
-    const char* song = nullptr;
-    std::uint32_t flags = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (cli::is_help(arg)) {
-            std::fputs(USAGE, stdout);
-            std::printf(HELP, music::SONG_RESOURCE_ID);
-            return cli::EXIT_DONE;
-        }
-        if (cli::is_version(arg)) {
-            cli::print_version("xmplay");
-            return cli::EXIT_DONE;
-        }
-        if (arg == "--once") {
-            flags |= music::PLAY_NO_LOOP;
-            continue;
-        }
-        if (arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "xmplay: unknown option '%s'\n%s", argv[i], USAGE);
-            return cli::EXIT_USAGE;
-        }
-        if (song != nullptr) {
-            std::fprintf(stderr, "xmplay: plays one song; '%s' is a second one\n%s", argv[i], USAGE);
-            return cli::EXIT_USAGE;
-        }
-        song = argv[i];
-    }
-    if (song == nullptr) {
-        std::fprintf(stderr, "xmplay: needs a song to play\n%s", USAGE);
-        return cli::EXIT_USAGE;
-    }
+    cli::check_stdout_at_exit(TOOL.name);
+    cli::CommandLine line;
+    if (!cli::read_command_line(argc, argv, TOOL, line)) return cli::EXIT_USAGE;
+    if (line.operands.empty()) return cli::usage_error(TOOL.name, "needs a song to play");
+    if (line.operands.size() > 1)
+        return cli::usage_error(TOOL.name, "plays one song; '" + std::string(line.operands[1]) + "' is a second one");
+    const char* song = line.operands[0].data();
+    const std::uint32_t flags = line.has("--once") ? music::PLAY_NO_LOOP : 0;
     if (!start(song, flags)) return cli::EXIT_FAILED;
 
     const bool inPlace = platform::outputIsTerminal();
@@ -240,7 +216,7 @@ int main(int argc, char** argv) {
     status.loop = !status.once;
     unsigned sinceShown = 0;
     for (;;) {
-        if (music::player_song_ended() || wrapped(status)) {
+        if (music::player_song_ended()) {
             std::printf("the song ended\n");
             break;
         }
@@ -263,5 +239,5 @@ int main(int argc, char** argv) {
     }
     platform::endKeyInput();
     music::player_stop();
-    return 0;
+    return cli::EXIT_DONE;
 }

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/platform.h"
 #include "tools/little_endian.h"
 
 namespace {
@@ -20,7 +19,7 @@ void put_tag(std::uint8_t*& out, const char* tag) {
 }
 
 // The header of a stream whose length is not known when it starts.
-bool write_stream_header(std::FILE* stream) {
+bool write_stream_header(std::FILE* stream, std::uint32_t rate) {
     std::uint8_t header[44];
     std::uint8_t* out = header;
     put_tag(out, "RIFF");
@@ -30,8 +29,8 @@ bool write_stream_header(std::FILE* stream) {
     put32(out, 16);
     put16(out, 1);  // PCM
     put16(out, CHANNELS);
-    put32(out, platform::PCM_RATE);
-    put32(out, platform::PCM_RATE * BYTES_PER_FRAME);
+    put32(out, rate);
+    put32(out, rate * BYTES_PER_FRAME);
     put16(out, BYTES_PER_FRAME);
     put16(out, 16);
     put_tag(out, "data");
@@ -46,17 +45,17 @@ bool is_seekable(int fd) {
 
 }  // namespace
 
-bool wav_open(WavFile& wav, const char* path, std::uint64_t maxFrames) {
+bool wav_open(WavFile& wav, const char* path, std::uint64_t maxFrames, std::uint32_t rate) {
     wav = WavFile{};
     const bool toStdout = std::strcmp(path, "-") == 0;
     if (toStdout && !is_seekable(STDOUT_FILENO)) {
         wav.stream = stdout;
-        if (!write_stream_header(stdout)) wav.error = std::strerror(errno);
+        if (!write_stream_header(stdout, rate)) wav.error = std::strerror(errno);
         return wav.error.empty();
     }
     wav.rf64 = maxFrames * BYTES_PER_FRAME > WAV_MAX_DATA_BYTES;
     SF_INFO info{};
-    info.samplerate = static_cast<int>(platform::PCM_RATE);
+    info.samplerate = static_cast<int>(rate);
     info.channels = CHANNELS;
     info.format = (wav.rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
     errno = 0;

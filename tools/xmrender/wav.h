@@ -1,4 +1,4 @@
-// The WAV file xmrender writes: 16-bit stereo PCM at the player's rate.
+// The WAV file xmrender writes: 16-bit stereo PCM at the rate it renders at.
 //
 // A file is written through libsndfile as a plain 44-byte-header WAV, or as RF64 when the render
 // may pass the 4 GiB that a WAV header can count. wav_sync() brings the header up to date, so that
@@ -23,8 +23,9 @@ struct WavFile {
 // Bytes of sample data a 44-byte-header WAV can count.
 inline constexpr std::uint64_t WAV_MAX_DATA_BYTES = 0xFFFFFFFFull - 36;
 
-// Opens the output for at most maxFrames frames; false (with wav.error set) when it cannot.
-bool wav_open(WavFile& wav, const char* path, std::uint64_t maxFrames);
+// Opens the output for at most maxFrames frames of `rate` a second; false (with wav.error set) when it
+// cannot.
+bool wav_open(WavFile& wav, const char* path, std::uint64_t maxFrames, std::uint32_t rate);
 // Appends frames (left, right, ...); false when the write failed.
 bool wav_append(WavFile& wav, const std::int16_t* samples, std::uint64_t frames);
 // Writes the sizes so far into the header of a file (a pipe has nothing to update).

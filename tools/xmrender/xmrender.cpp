@@ -1,11 +1,7 @@
 // xmrender: plays an XM module offline through the player's engine and
 // writes exactly the blocks it produced to a WAV file.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,17 +11,20 @@
 #include <vector>
 
 #include "music/engine.h"
+#include "platform/stop_request.h"
 #include "tools/cli/cli.h"
 #include "tools/cli/file_checks.h"
+#include "tools/cli/options.h"
+#include "tools/cli/progress.h"
 #include "tools/xmrender/pass_counter.h"
 #include "tools/xmrender/wav.h"
 
 namespace {
 
-constexpr const char* USAGE = "usage: xmrender [--loops N | --seconds S] [--volume L] [--max-seconds M] SONG OUT.wav\n";
-
 constexpr const char* HELP =
-    "Renders an XM module to a WAV file (16-bit stereo PCM, 48000 Hz) with the player's own mixing.\n"
+    "usage: xmrender [--loops N | --seconds S] [--volume L] [--rate HZ] [--max-seconds M] SONG OUT.wav\n"
+    "Renders an XM module to a WAV file (16-bit stereo PCM, 48000 Hz unless --rate says) with the player's own\n"
+    "mixing.\n"
     "\n"
     "  SONG            an XM file, or @ID for raw-data resource ID of this program (@100: the demo's song)\n"
     "  OUT.wav         the WAV file to write, never the song itself; - writes to standard output\n"
@@ -34,100 +33,87 @@ constexpr const char* HELP =
     "                  a return to the restart position or to a row already played ends a pass\n"
     "  --seconds S     render exactly S seconds, S above 0 up to 10000000, looping as the demo does\n"
     "  --volume L      master volume level from 0 to 25 (default 25, unity)\n"
+    "  --rate HZ       frames per second, a whole number from 8000 to 192000 (default 48000); every rate\n"
+    "                  gives the song the same length and pitch\n"
     "  --max-seconds M stop any render after M seconds, M from 0 to 10000000 (default 3600)\n"
     "  -h, --help      show this text\n"
     "  --version       show the version\n"
     "\n"
+    "Options take their value as --name VALUE or --name=VALUE; -- ends the options.\n"
     "A render longer than a WAV header can count (4 GiB, about 6 h 12 min) is written as RF64.\n"
-    "Ctrl-C stops the render and leaves a valid file with what was rendered.\n"
+    "Ctrl-C stops the render and leaves a valid file with what was rendered; a second Ctrl-C\n"
+    "ends it at once.\n"
     "Prints one summary line (on standard error when the WAV goes to standard output).\n"
     "Exit status: 0 done, 1 failure (unreadable or refused song, write error, interrupted), 2 wrong usage.\n";
 
+const cli::Tool TOOL = {
+    "xmrender",
+    HELP,
+    {{"--loops", true}, {"--seconds", true}, {"--volume", true}, {"--rate", true}, {"--max-seconds", true}}};
+
 struct Options {
     long loops = 0;
-    bool loopsGiven = false;
     double seconds = -1;
     long volume = 25;
+    std::uint32_t rate = music::DEFAULT_RATE;
     double maxSeconds = 3600;
     const char* song = nullptr;
     const char* out = nullptr;
 };
 
-bool parse_number(const char* text, double lowest, double highest, double& value) {
+// The option's value as a number from `lowest` to `highest`; false, said on stderr, when it is not.
+bool read_number(const cli::Given& given, double lowest, double highest, double& value) {
+    const std::string text(given.value);
     char* end = nullptr;
-    value = std::strtod(text, &end);
-    return end != text && *end == '\0' && value >= lowest && value <= highest;
+    value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() && *end == '\0' && value >= lowest && value <= highest) return true;
+    char range[64];
+    std::snprintf(range, sizeof range, "a number from %.15g to %.15g", lowest, highest);
+    cli::usage_error(TOOL.name, std::string(given.name) + " wants " + range + ", not '" + text + "'");
+    return false;
 }
 
 // 0 when the options are usable, else the exit code.
 int parse(int argc, char** argv, Options& options) {
-    std::vector<const char*> positional;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (cli::is_help(arg)) {
-            std::fputs(USAGE, stdout);
-            std::fputs(HELP, stdout);
-            std::exit(cli::EXIT_DONE);
-        }
-        if (cli::is_version(arg)) {
-            cli::print_version("xmrender");
-            std::exit(cli::EXIT_DONE);
-        }
+    cli::CommandLine line;
+    if (!cli::read_command_line(argc, argv, TOOL, line)) return cli::EXIT_USAGE;
+    for (const cli::Given& given : line.options) {
         double value = 0;
-        auto number = [&](double lowest, double highest) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "xmrender: %s needs a value\n", arg.c_str());
-                return false;
-            }
-            if (!parse_number(argv[++i], lowest, highest, value)) {
-                std::fprintf(stderr, "xmrender: %s wants a number from %.15g to %.15g, not '%s'\n", arg.c_str(), lowest,
-                             highest, argv[i]);
-                return false;
-            }
-            return true;
-        };
-        if (arg == "--loops") {
-            if (!number(0, 1000000)) return 2;
+        if (given.name == "--loops") {
+            if (!read_number(given, 0, 1000000, value)) return cli::EXIT_USAGE;
             options.loops = static_cast<long>(value);
-            options.loopsGiven = true;
-        } else if (arg == "--seconds") {
-            if (!number(0, 1e7)) return 2;
-            if (value <= 0) {
-                std::fprintf(stderr, "xmrender: --seconds wants a number above 0, not '%s'\n", argv[i]);
-                return 2;
-            }
+        } else if (given.name == "--seconds") {
+            if (!read_number(given, 0, 1e7, value)) return cli::EXIT_USAGE;
+            if (value <= 0)
+                return cli::usage_error(TOOL.name,
+                                        "--seconds wants a number above 0, not '" + std::string(given.value) + "'");
             options.seconds = value;
-        } else if (arg == "--volume") {
-            if (!number(0, 25)) return 2;
+        } else if (given.name == "--volume") {
+            if (!read_number(given, 0, 25, value)) return cli::EXIT_USAGE;
             options.volume = static_cast<long>(value);
-        } else if (arg == "--max-seconds") {
-            if (!number(0, 1e7)) return 2;
-            options.maxSeconds = value;
-        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-            std::fprintf(stderr, "xmrender: unknown option '%s'\n%s", arg.c_str(), USAGE);
-            return 2;
-        } else {
-            positional.push_back(argv[i]);
+        } else if (given.name == "--rate") {
+            if (!read_number(given, music::LOWEST_RATE, music::HIGHEST_RATE, value)) return cli::EXIT_USAGE;
+            if (value != static_cast<double>(static_cast<std::uint32_t>(value)))
+                return cli::usage_error(TOOL.name, "--rate wants a whole number of frames per second, not '" +
+                                                       std::string(given.value) + "'");
+            options.rate = static_cast<std::uint32_t>(value);
+        } else if (!read_number(given, 0, 1e7, options.maxSeconds)) {
+            return cli::EXIT_USAGE;
         }
     }
-    if (options.loopsGiven && options.seconds >= 0) {
-        std::fprintf(stderr, "xmrender: --loops and --seconds exclude each other\n%s", USAGE);
-        return 2;
-    }
-    if (positional.size() != 2) {
-        std::fprintf(stderr, "xmrender: wants a song and an output file, got %zu names\n%s", positional.size(), USAGE);
-        return 2;
-    }
-    options.song = positional[0];
-    options.out = positional[1];
+    if (line.has("--loops") && line.has("--seconds"))
+        return cli::usage_error(TOOL.name, "--loops and --seconds exclude each other");
+    if (line.operands.size() != 2)
+        return cli::usage_error(
+            TOOL.name, "wants a song and an output file, got " + std::to_string(line.operands.size()) + " names");
+    options.song = line.operands[0].data();
+    options.out = line.operands[1].data();
     // Standard output too may be the song, opened by the shell (1<>song.xm).
     std::error_code error;
     const bool toStdout = std::strcmp(options.out, "-") == 0;
-    if (std::filesystem::equivalent(options.song, toStdout ? "/dev/stdout" : options.out, error)) {
-        std::fprintf(stderr, "xmrender: will not write over the song being read: %s\n",
-                     toStdout ? "- (standard output)" : options.out);
-        return 2;
-    }
+    if (std::filesystem::equivalent(options.song, toStdout ? "/dev/stdout" : options.out, error))
+        return cli::usage_error(TOOL.name, std::string("will not write over the song being read: ") +
+                                               (toStdout ? "- (standard output)" : options.out));
     return 0;
 }
 
@@ -149,24 +135,6 @@ music::Engine* load(const char* song, const music::EngineOptions& options) {
     }
     if (engine == nullptr) std::fprintf(stderr, "xmrender: %s: %s\n", song, error.text);
     return engine;
-}
-
-// Set by Ctrl-C (or a polite kill): the render stops after its current block and the file is finished.
-volatile std::sig_atomic_t interrupted = 0;
-
-void on_interrupt(int) { interrupted = 1; }
-
-// "[#####     ]  42%  12.3 s rendered, 17 s left" on one terminal line.
-void show_progress(double fraction, double seconds, double wallSeconds) {
-    constexpr int WIDTH = 30;
-    fraction = std::clamp(fraction, 0.0, 1.0);
-    const int filled = static_cast<int>(fraction * WIDTH);
-    std::fprintf(stderr, "\r[%-*.*s] %3d%%  %.1f s rendered", WIDTH, filled, "##############################",
-                 static_cast<int>(fraction * 100), seconds);
-    if (fraction > 0 && fraction < 1)
-        std::fprintf(stderr, ", %.0f s left\033[K", wallSeconds * (1 - fraction) / fraction);
-    else
-        std::fputs("\033[K", stderr);
 }
 
 // The song's title without the blanks that pad it to 20 characters.
@@ -197,18 +165,19 @@ std::string how_it_ended(const PassCounter& counter, long loops, bool timed, boo
 }  // namespace
 
 int main(int argc, char** argv) {
-    cli::check_stdout_at_exit("xmrender");
+    cli::check_stdout_at_exit(TOOL.name);
     Options options;
     if (int status = parse(argc, argv, options)) return status;
 
     if (options.song[0] != '@') {
-        if (const char* problem = cli::input_kind_problem(cli::input_kind(options.song))) {
-            std::fprintf(stderr, "xmrender: %s: %s\n", options.song, problem);
-            return cli::EXIT_FAILED;
-        }
+        if (const char* problem = cli::input_kind_problem(cli::input_kind(options.song)))
+            return cli::failure(TOOL.name, std::string(options.song) + ": " + problem);
+        if (const std::string reason = cli::unreadable_reason(options.song); !reason.empty())
+            return cli::failure(TOOL.name, std::string(options.song) + ": " + reason);
     }
     music::EngineOptions engineOptions;
     engineOptions.volume = static_cast<std::uint32_t>(options.volume);
+    engineOptions.rate = options.rate;
     music::Engine* engine = load(options.song, engineOptions);
     if (engine == nullptr) return cli::EXIT_FAILED;
     const music::SongFacts song = music::engine_song_facts(*engine);
@@ -228,23 +197,20 @@ int main(int argc, char** argv) {
                      options.maxSeconds, options.maxSeconds);
     const std::uint64_t wanted =
         timed ? std::min(static_cast<std::uint64_t>(options.seconds * rate + 0.5), maxFrames) : maxFrames;
-    const bool tty = isatty(2);
     const bool toStdout = std::strcmp(options.out, "-") == 0;
 
     WavFile wav;
-    if (!wav_open(wav, options.out, wanted)) {
+    if (!wav_open(wav, options.out, wanted, options.rate)) {
         std::fprintf(stderr, "xmrender: cannot write %s: %s\n", options.out, wav.error.c_str());
         music::engine_destroy(engine);
         return cli::EXIT_FAILED;
     }
-    std::signal(SIGINT, on_interrupt);
-    std::signal(SIGTERM, on_interrupt);
+    platform::catchStopRequests();
 
     // About one and a half seconds of sound between header updates and progress lines.
     constexpr unsigned BLOCKS_PER_UPDATE = 64;
     std::uint64_t frames = 0;
-    const auto start = std::chrono::steady_clock::now();
-    auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    cli::ProgressLine progress(TOOL.name);
     auto fraction = [&] {
         if (timed) return static_cast<double>(frames) / static_cast<double>(std::max<std::uint64_t>(wanted, 1));
         const double passes = static_cast<double>(options.loops - counter.passesLeft) +
@@ -252,29 +218,32 @@ int main(int argc, char** argv) {
         return passes / static_cast<double>(options.loops + 1);
     };
     // Whole blocks, as the live player fills them: a block the song ends
-    // inside is left out.
-    std::int16_t out[music::BLOCK_FRAMES * 2];
-    for (unsigned blocks = 1; frames < wanted && !interrupted &&
-                              music::engine_render(*engine, out, music::BLOCK_FRAMES) == music::BLOCK_FRAMES;
-         ++blocks) {
-        const std::uint64_t take = std::min<std::uint64_t>(music::BLOCK_FRAMES, wanted - frames);
-        if (!wav_append(wav, out, take)) break;
+    // inside is left out. At other rates than 48000 Hz the blocks last as
+    // long (their frames rounded, the fractions carried), so that the song
+    // keeps its length.
+    std::vector<std::int16_t> out(2 *
+                                  (std::uint64_t{music::BLOCK_FRAMES} * music::HIGHEST_RATE / music::DEFAULT_RATE + 1));
+    std::uint64_t rendered = 0;
+    for (std::uint64_t blocks = 1; frames < wanted && !platform::stopRequested(); ++blocks) {
+        const auto size =
+            static_cast<std::uint32_t>(blocks * music::BLOCK_FRAMES * options.rate / music::DEFAULT_RATE - rendered);
+        if (music::engine_render(*engine, out.data(), size) < size) break;
+        rendered += size;
+        const std::uint64_t take = std::min<std::uint64_t>(size, wanted - frames);
+        if (!wav_append(wav, out.data(), take)) break;
         frames += take;
-        if (blocks % BLOCKS_PER_UPDATE == 0) {
-            wav_sync(wav);
-            if (tty) show_progress(fraction(), static_cast<double>(frames) / rate, wall());
-        }
+        if (blocks % BLOCKS_PER_UPDATE == 0) wav_sync(wav);
+        progress.update(fraction(), [&] {
+            char words[64];
+            std::snprintf(words, sizeof words, "%.1f s rendered", static_cast<double>(frames) / rate);
+            return std::string(words);
+        });
     }
-    const double wallSeconds = wall();
-    const bool stoppedByUser = interrupted != 0;
+    const double wallSeconds = progress.elapsed();
+    progress.clear();
+    const bool stoppedByUser = platform::stopRequested();
     const bool songEnded = music::engine_ended(*engine);
     const bool capped = frames >= maxFrames && !counter.ended && !songEnded;
-    if (tty && !stoppedByUser && wav.error.empty()) {
-        show_progress(1.0, static_cast<double>(frames) / rate, wallSeconds);
-        std::fputc('\n', stderr);
-    } else if (tty) {
-        std::fputs("\r\033[K", stderr);
-    }
     music::engine_destroy(engine);
 
     if (!wav_finish(wav)) {
