@@ -4,10 +4,31 @@
 #include "app/frame_loop.h"
 #include "app/picture_folder.h"
 #include "app/sound_device_watch.h"
+#include "image/asset_paths.h"
+#include "image/png_image.h"
+#include "image/texture_pixels.h"
 #include "platform/platform.h"
 
-#include <cstdio>
 #include <string>
+
+namespace {
+
+// The demo's icon picture as the window's icon, where the window system shows one.
+void showIcon(platform::Window* window, const std::string& pictureFolder) {
+    const std::string path =
+        assets::inFolder(pictureFolder, assets::texturePaths()[static_cast<std::size_t>(assets::ICON_ENTRY)]);
+    PngImage* image = png_new_from_file(path.c_str());
+    if (image == nullptr) return;
+    if (png_decode(image) == PngError::None) {
+        const TexturePixels pixels = texture_pixels(image);
+        if (pixels.rgba != nullptr)
+            platform::setWindowIcon(window, pixels.rgba, static_cast<int>(pixels.width),
+                                    static_cast<int>(pixels.height));
+    }
+    png_free(image);
+}
+
+}  // namespace
 
 int runDemo() {
     Scene scene;
@@ -15,11 +36,12 @@ int runDemo() {
 
     const platform::OpenResult opened = platform::openWindow(WINDOW_TITLE, FRAME_SIZE, FRAME_SIZE);
     if (opened.window == nullptr) {
-        if (opened.error != nullptr) std::fprintf(stderr, "whitepine: %s\n", opened.error);
+        if (opened.error != nullptr) platform::tellUser((std::string("whitepine: ") + opened.error).c_str());
         return opened.exitCode;
     }
     setUpGlState();
-    enterPictureFolder();
+    scene.pictureFolder = findPictureFolder();
+    showIcon(opened.window, scene.pictureFolder);
 
     bool picturesChecked = false;
     SoundDeviceWatch soundWatch;
@@ -30,7 +52,7 @@ int runDemo() {
         // The demo runs on with whatever the pictures hold, but says once what is missing.
         picturesChecked = true;
         const std::string line = textureFailureLine(scene.textureReport);
-        if (!line.empty()) std::fprintf(stderr, "whitepine: %s\n", line.c_str());
+        if (!line.empty()) platform::tellUser(("whitepine: " + line).c_str());
     };
     const int exitCode = runFrameLoop(
         opened.window, {draw, [&](const platform::DrawingSquare& square) { stepFrameUnseen(scene, loop, square); }});

@@ -1,6 +1,7 @@
 #include "app/frame.h"
 
 #include "music/player.h"
+#include "platform/platform.h"
 #include "scene/backdrop.h"
 #include "scene/logo.h"
 #include "scene/overlay.h"
@@ -9,7 +10,7 @@
 
 #include <GL/gl.h>
 
-#include <cstdio>
+#include <string>
 
 void setUpGlState() {
     glEnable(GL_BLEND);
@@ -34,7 +35,9 @@ void drawFrame(Scene& scene, LoopState& loop, const platform::DrawingSquare& squ
     if (loop.musicStarted == 0) {
         // The demo runs on without its music when the song cannot start, but says why.
         if (music::player_play(music::SONG_RESOURCE_ID, 0, 0) == nullptr)
-            std::fprintf(stderr, "whitepine: %s; the demo runs on without music\n", music::player_last_error().text);
+            platform::tellUser(
+                (std::string("whitepine: ") + music::player_last_error().text + "; the demo runs on without music")
+                    .c_str());
         loop.musicStarted = 1;
     }
 

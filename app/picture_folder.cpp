@@ -1,5 +1,6 @@
 #include "app/picture_folder.h"
 
+#include "image/asset_paths.h"
 #include "platform/platform.h"
 
 #include <filesystem>
@@ -7,23 +8,26 @@
 
 namespace {
 
-bool holdsPictures(const std::filesystem::path& folder) {
-    std::error_code error;
-    return std::filesystem::is_directory(folder / "RC", error);
+bool holdsPictures(const std::string& folder) {
+    for (const std::string& path : assets::texturePaths()) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(assets::inFolder(folder, path), error)) return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-std::string enterPictureFolder() {
-    if (holdsPictures(".")) return "";
-    const std::string program = platform::programFolder();
-    if (program.empty()) return "";
-    for (const char* relative : INSTALLED_PICTURE_FOLDERS) {
-        const std::filesystem::path folder = std::filesystem::path(program) / relative;
-        std::error_code error;
-        if (!holdsPictures(folder)) continue;
-        std::filesystem::current_path(folder, error);
-        if (!error) return folder.string();
-    }
+std::string firstPictureFolder(const std::vector<std::string>& candidates) {
+    for (const std::string& folder : candidates)
+        if (holdsPictures(folder)) return folder;
     return "";
+}
+
+std::string findPictureFolder() {
+    std::vector<std::string> candidates = {""};
+    if (const std::string program = platform::programFolder(); !program.empty())
+        for (const char* relative : INSTALLED_PICTURE_FOLDERS)
+            candidates.push_back((std::filesystem::path(program) / relative).lexically_normal().string());
+    return firstPictureFolder(candidates);
 }

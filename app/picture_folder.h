@@ -1,12 +1,17 @@
-// Where the demo reads its pictures from.
+// Where every program that draws the demo reads its pictures from.
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Folder names, relative to the program's folder, where an installed demo keeps RC.
 inline constexpr const char* INSTALLED_PICTURE_FOLDERS[] = {".", "../share/whitepine"};
 
-// The pictures' paths are relative to the working folder. When it holds no RC, this moves to the
-// first folder of INSTALLED_PICTURE_FOLDERS (next to the program) that does, so that a packaged or
-// unpacked demo starts from anywhere. Returns the folder moved to, or "" when it stayed.
-std::string enterPictureFolder();
+// The folder whose RC holds every picture the demo loads: the working folder ("") when its RC does,
+// otherwise the first of INSTALLED_PICTURE_FOLDERS next to the program that does, so that a packaged
+// or unpacked program starts from anywhere and an unrelated RC in the working folder hides nothing.
+// When none does it is "" again, and the load names the pictures missing there.
+std::string findPictureFolder();
+
+// The first of `candidates` ("" is the working folder) whose RC holds every picture; "" when none.
+std::string firstPictureFolder(const std::vector<std::string>& candidates);

@@ -1,5 +1,7 @@
 #include "image/asset_paths.h"
 
+#include <filesystem>
+
 namespace assets {
 
 namespace {
@@ -28,6 +30,11 @@ std::string toPlatformPath(std::string_view backslashPath) {
         if (c == '\\') c = '/';
 #endif
     return path;
+}
+
+std::string inFolder(const std::string& folder, std::string_view backslashPath) {
+    if (folder.empty()) return toPlatformPath(backslashPath);
+    return (std::filesystem::path(folder) / toPlatformPath(backslashPath)).string();
 }
 
 }  // namespace assets

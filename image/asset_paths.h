@@ -16,4 +16,7 @@ const std::array<std::string, TEXTURE_COUNT>& texturePaths();
 // The same relative path with this platform's separator.
 std::string toPlatformPath(std::string_view backslashPath);
 
+// The asset path in this platform's form under `folder` ("" for the working directory).
+std::string inFolder(const std::string& folder, std::string_view backslashPath);
+
 }  // namespace assets

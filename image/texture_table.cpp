@@ -7,12 +7,12 @@
 
 #include <string>
 
-TextureLoadReport loadTextureTable(std::uint32_t (&names)[assets::TEXTURE_COUNT]) {
+TextureLoadReport loadTextureTable(std::uint32_t (&names)[assets::TEXTURE_COUNT], const std::string& folder) {
     TextureLoadReport report;
     const auto& paths = assets::texturePaths();
     for (std::size_t entry = 0; entry < assets::TEXTURE_COUNT; ++entry) {
         // Null only when memory runs out; the entry then gets an empty texture like a missing file.
-        const std::string path = assets::toPlatformPath(paths[entry]);
+        const std::string path = assets::inFolder(folder, paths[entry]);
         PngImage* image = png_new_from_file(path.c_str());
         if (!image || png_decode(image) != PngError::None) {
             if (report.failed++ < TextureLoadReport::PATHS_KEPT) report.firstFailed.push_back(path);

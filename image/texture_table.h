@@ -20,9 +20,10 @@ struct TextureLoadReport {
 // and has level 0 only, in 8-bit RGBA (see texture_pixels.h for pictures in other formats). A picture
 // that cannot be read or decoded still gets its texture name and the load goes on: a picture whose
 // header was read has the header's size with undefined contents (see texture_pixels.h), one whose
-// header was not is 0 x 0. Paths are relative to the working directory. Needs a current OpenGL
-// context. Returns which pictures failed, so that the program can say so.
-TextureLoadReport loadTextureTable(std::uint32_t (&names)[assets::TEXTURE_COUNT]);
+// header was not is 0 x 0. Paths are relative to `folder`, the one that holds RC ("" for the working
+// directory). Needs a current OpenGL context. Returns which pictures failed, so that the program can
+// say so.
+TextureLoadReport loadTextureTable(std::uint32_t (&names)[assets::TEXTURE_COUNT], const std::string& folder = "");
 
 // One line for the user about a load with failures ("" when none failed): how many, the first
 // paths, and where to run the program from.

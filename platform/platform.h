@@ -5,6 +5,7 @@
 //   section                        win32/  sdl/  headless/  fake/  web/  posix/
 //   entry (calls appMain)            x      x                         x
 //   window, GL context, messages     x      x        x        x      x
+//   telling the user                 x                                       x
 //   looping PCM output               x      x        x        x      x
 //   sleepMs, threads                 x                                x      x
 //   resources, files, private heap   x                                       x
@@ -92,7 +93,17 @@ double waitForDisplayFrame(Window* window);
 // Releases the GL context, then destroys the window.
 void closeWindow(Window* window);
 
+// Shows `rgba` (8-bit RGBA, rows from the top, width x height) as the window's icon on SDL; the
+// Windows program carries its icon as a resource instead, and the other backends show none.
+void setWindowIcon(Window* window, const std::uint8_t* rgba, int width, int height);
+
 void sleepMs(unsigned milliseconds);
+
+// ---- Telling the user ----------------------------------------------------
+
+// One line for the user: on standard error, or on Windows, where the demo has
+// no console, in a message box; the program goes on once it is closed.
+void tellUser(const char* line);
 
 // ---- Looping PCM output --------------------------------------------------
 
@@ -166,5 +177,5 @@ void threadJoin(Thread* thread);  // waits for the thread to end and releases it
 // The program's own entry, defined above this layer (app/), not by a
 // backend. The backend that owns the process entry (WinMain in win32/, main
 // in sdl/ and web/) does the start-up its system needs, then calls it once and exits
-// with its result.
-int appMain();
+// with its result. The arguments are the C runtime's (none in the browser).
+int appMain(int argc, char** argv);

@@ -32,7 +32,7 @@ void Scene::loadTextures() {
     if (texturesLoaded != 0) {
         return;
     }
-    textureReport = loadTextureTable(textures);
+    textureReport = loadTextureTable(textures, pictureFolder);
     texturesLoaded = 1;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "image/texture_manifest.h"
 #include "image/texture_table.h"
@@ -89,6 +90,8 @@ class Scene {
     ScrollTextState greetings = makeScrollTextState(GREETINGS_START);
     ScrollTextState dancing = makeScrollTextState(DANCING_START);
 
+    // The folder that holds RC ("" for the working folder), set by the program before the first frame.
+    std::string pictureFolder;
     // GL texture names by entry number, in load order.
     std::uint32_t textures[assets::TEXTURE_COUNT] = {};
     int texturesLoaded = 0;

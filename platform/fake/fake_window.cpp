@@ -105,6 +105,8 @@ Message takeMessage(Window* window) {
     return {MessageKind::None, 0};
 }
 
+void setWindowIcon(Window*, const std::uint8_t*, int, int) {}
+
 DrawingSquare drawingSquare(Window* window) {
     if (!window->fullscreen) return {0, 0, window->size};
     return centredSquare(script.monitorWidth, script.monitorHeight,

@@ -91,6 +91,8 @@ void swapBuffers(Window* window) { eglSwapBuffers(window->display, window->surfa
 // The frame loop's sleep paces the frames.
 double waitForDisplayFrame(Window*) { return -1; }
 
+void setWindowIcon(Window*, const std::uint8_t*, int, int) {}  // nothing shows an offscreen window
+
 void closeWindow(Window* window) {
     eglMakeCurrent(window->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(window->display, window->context);

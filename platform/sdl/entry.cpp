@@ -2,4 +2,4 @@
 // window backend sets SDL up when it opens the window.
 #include "platform/platform.h"
 
-int main() { return appMain(); }
+int main(int argc, char** argv) { return appMain(argc, argv); }

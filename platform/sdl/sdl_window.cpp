@@ -131,6 +131,15 @@ void swapBuffers(Window* window) { SDL_GL_SwapWindow(window->window); }
 // The frame loop's sleep paces the frames.
 double waitForDisplayFrame(Window*) { return -1; }
 
+void setWindowIcon(Window* window, const std::uint8_t* rgba, int width, int height) {
+    // Bytes R, G, B, A in memory whatever the machine's byte order.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(window->window, icon);
+    SDL_FreeSurface(icon);
+}
+
 void closeWindow(Window* window) {
     SDL_GL_MakeCurrent(window->window, nullptr);
     SDL_GL_DeleteContext(window->context);

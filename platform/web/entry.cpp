@@ -24,7 +24,7 @@ void waitForStart() {
 int main() {
     for (;;) {
         waitForStart();
-        appMain();
+        appMain(0, nullptr);
         // The page silences the demo's sound: the player goes on polling,
         // and the next start's player_play stops it.
         page_show_ended();

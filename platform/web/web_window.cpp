@@ -119,6 +119,8 @@ double waitForDisplayFrame(Window* window) {
 
 DrawingSquare drawingSquare(Window* window) { return {0, 0, window->size}; }
 
+void setWindowIcon(Window*, const std::uint8_t*, int, int) {}  // the page has its own
+
 // The browser presents the canvas when the loop yields to it, while it
 // waits for the next animation frame.
 void swapBuffers(Window* window) {

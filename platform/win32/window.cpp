@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/platform.h"
+#include "platform/win32/program_resources.h"
 #include "platform/win32/startup.h"
 
 namespace platform {
@@ -129,12 +130,15 @@ OpenResult openWindow(const char* title, int width, int height) {
     windowClass.cbClsExtra = 0;
     windowClass.cbWndExtra = 0;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    // The program's own icon (its resource file), or the system's where a program has none.
+    HICON icon = LoadIconA(instance, MAKEINTRESOURCEA(WHITEPINE_ICON_ID));
+    if (icon == nullptr) icon = LoadIconA(nullptr, IDI_APPLICATION);
+    windowClass.hIcon = icon;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszMenuName = nullptr;
     windowClass.lpszClassName = title;
-    windowClass.hIconSm = LoadIconA(nullptr, IDI_APPLICATION);
+    windowClass.hIconSm = icon;
     if (RegisterClassExA(&windowClass) == 0) return {nullptr, 0, nullptr};
 
     // Style 0 (overlapped: caption and thin border); the size is the outer size.
@@ -174,8 +178,12 @@ DrawingSquare drawingSquare(Window* window) {
 
 void swapBuffers(Window* window) { SwapBuffers(window->deviceContext); }
 
+<<<<<<< HEAD
 // The frame loop's sleep paces the frames.
 double waitForDisplayFrame(Window*) { return -1; }
+=======
+void setWindowIcon(Window*, const std::uint8_t*, int, int) {}  // the class's icon is the program's resource
+>>>>>>> main
 
 void closeWindow(Window* window) {
     if (window->fullscreen) ShowCursor(TRUE);

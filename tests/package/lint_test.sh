@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# What a distribution checks in a package: its desktop entries (desktop-file-validate)
-# and AppStream metainfo (appstreamcli validate) are clean.
+# What a distribution checks in a package: lintian reports no error or warning, and its
+# desktop entries (desktop-file-validate) and AppStream metainfo (appstreamcli validate) are clean.
 # Usage: lint_test.sh PACKAGE.deb...
 set -euo pipefail
-for tool in dpkg-deb desktop-file-validate appstreamcli; do
+for tool in dpkg-deb lintian desktop-file-validate appstreamcli; do
   command -v "$tool" >/dev/null || { echo "lint_test: $tool not installed: skipped"; exit 77; }
 done
 work=$(mktemp -d)
@@ -12,6 +12,7 @@ status=0
 fail() { echo "lint_test: $*"; status=1; }
 
 for deb in "$@"; do
+  lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || fail "lintian $(basename "$deb"): $(grep -v 'root privileges' "$work/lintian")"
   root="$work/$(basename "$deb" .deb)"
   dpkg-deb -x "$deb" "$root"
   for entry in "$root"/usr/share/applications/*.desktop; do

@@ -59,7 +59,8 @@ const char* const HELP =
     "  --version      show the version\n"
     "\n"
     "Options take their value as --name VALUE or --name=VALUE; -- ends the options.\n"
-    "Run it from the project's root folder, where the pictures in RC/ are found.\n"
+    "The pictures are read from RC/ in the working folder when it holds them all,\n"
+    "otherwise from the installed copy (../share/whitepine/RC from the program's folder).\n"
     "Exit status: 0 done, 1 failure (a picture that cannot be read counts), 2 wrong usage.\n";
 
 const cli::Tool TOOL = {"capture",

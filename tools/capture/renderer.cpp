@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/picture_folder.h"
 #include "image/texture_table.h"
 
 bool Renderer::open(std::string& error) {
@@ -12,6 +13,7 @@ bool Renderer::open(std::string& error) {
     }
     window_ = opened.window;
     setUpGlState();
+    scene_.pictureFolder = findPictureFolder();
     loop_.musicStarted = 1;  // silent: the music counts as started already
     return true;
 }
