@@ -1,7 +1,7 @@
 #include "scene/backdrop.h"
 
+#include "draw/sprite_quad.h"
 #include "image/texture_manifest.h"
-#include "scene/sprite_quad.h"
 
 namespace {
 

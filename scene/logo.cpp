@@ -2,10 +2,10 @@
 
 #include <GL/gl.h>
 
+#include "draw/eased_oscillator.h"
+#include "draw/sprite_quad.h"
+#include "draw/swing.h"
 #include "image/texture_manifest.h"
-#include "scene/eased_oscillator.h"
-#include "scene/sprite_quad.h"
-#include "scene/swing.h"
 
 namespace {
 

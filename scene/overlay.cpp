@@ -1,7 +1,7 @@
 #include "scene/overlay.h"
 
-#include "scene/eased_oscillator.h"
-#include "scene/sprite_quad.h"
+#include "draw/eased_oscillator.h"
+#include "draw/sprite_quad.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "image/texture_table.h"
 #include "text/scroll_text.h"
 
-// Speed and phase of one eased motion (see scene/eased_oscillator.h).
+// Speed and phase of one eased motion (see draw/eased_oscillator.h).
 struct MotionState {
     float speed = 0.0f;
     int phase = 0;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "scene/dump_line.h"
+#include "draw/dump_line.h"
 #include "scene/scene.h"
 #include "text/scroll_text_dump.h"
 

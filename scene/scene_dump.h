@@ -1,5 +1,5 @@
 // A Scene as text: every member on a line of its own, "name value", in
-// declaration order (see scene/dump_line.h for the line format).
+// declaration order (see draw/dump_line.h for the line format).
 #pragma once
 
 #include <cstdio>

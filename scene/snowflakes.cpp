@@ -2,9 +2,9 @@
 
 #include <GL/gl.h>
 
+#include "draw/eased_oscillator.h"
+#include "draw/sprite_quad.h"
 #include "image/texture_manifest.h"
-#include "scene/eased_oscillator.h"
-#include "scene/sprite_quad.h"
 
 namespace {
 

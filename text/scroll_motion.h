@@ -4,8 +4,8 @@
 // the sway of the whole line.
 #pragma once
 
-#include "scene/eased_oscillator.h"
-#include "scene/swing.h"
+#include "draw/eased_oscillator.h"
+#include "draw/swing.h"
 #include "text/dancing_text.h"
 #include "text/glyph_row.h"
 #include "text/greetings_text.h"

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "scene/sprite_quad.h"
+#include "draw/sprite_quad.h"
 #include "text/scroll_motion.h"
 
 namespace {

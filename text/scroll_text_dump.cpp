@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "scene/dump_line.h"
+#include "draw/dump_line.h"
 #include "text/scroll_text.h"
 
 void dumpScrollText(std::FILE* out, const char* textName, const ScrollTextState& state) {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "draw/swing.h"
 #include "scene/scene.h"
-#include "scene/swing.h"
 
 namespace {
 

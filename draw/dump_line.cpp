@@ -1,4 +1,4 @@
-#include "scene/dump_line.h"
+#include "draw/dump_line.h"
 
 void dumpFloat(std::FILE* out, const char* prefix, const char* member, float value) {
     std::fprintf(out, "%s%s %.9g\n", prefix, member, static_cast<double>(value));

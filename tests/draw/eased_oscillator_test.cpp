@@ -1,4 +1,4 @@
-#include "scene/eased_oscillator.h"
+#include "draw/eased_oscillator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scene/sprite_quad.h"
+#include "draw/sprite_quad.h"
 
 #include <GL/gl.h>
 
