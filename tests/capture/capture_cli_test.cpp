@@ -69,7 +69,13 @@ TEST(CaptureCli, WrongUsageExitsTwoWithOneLine) {
           "--fps 50 --frames 0", "--crf 20 --state 1", "--video a.mp4 --seconds 0", "--video a.mp4 --seconds -1",
           "--video a.mp4 --seconds 10001", "--video a.mp4 --seconds nan", "--video a.mp4 --seconds 2s",
           "--video a.mp4 --fps 0", "--video a.mp4 --fps 101", "--video a.mp4 --fps 2.5", "--video a.mp4 --crf 52",
-          "--video a.webm --crf 64", "--video a.mkv --crf 0", "--video a.mp4 --crf -1"}) {
+          "--video a.webm --crf 64", "--video a.mkv --crf 0", "--video a.mp4 --crf -1",
+          // --size and --frame: a square from 16 to 4096, centred in a frame that holds it
+          "--frames 0 --size 15", "--frames 0 --size 4097", "--frames 0 --size 12x", "--state 1 --size 1200",
+          "--frames 0 --frame 1920x1080", "--video a.mp4 --frame 1920", "--video a.mp4 --frame 1920x",
+          "--video a.mp4 --frame x1080", "--video a.mp4 --frame 1920x1080x1", "--video a.mp4 --frame 4098x1080",
+          "--video a.mp4 --frame 1000x1000 --size 1080", "--video a.mp4 --frame 1920x1080 --size 1081",
+          "--video a.mp4 --size 601", "--video a.mp4 --frame 1921x1080 --size 1080"}) {
         const CaptureRun run = runCapture(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments;
         EXPECT_EQ(run.output.rfind("capture: ", 0), 0u) << arguments << ": " << run.output;

@@ -167,6 +167,40 @@ TEST_F(VideoFile, Mp4IsCloseToTheDemoAndInStepWithItsSong) {
     EXPECT_LE(std::abs(lag), RATE / 1000) << "the sound is " << lag << " frames late";
 }
 
+// The first half second is white under the flash: the frame shows as a
+// white square of 1080 at the centre of 1920 x 1080, black at both sides
+// (420 columns each). Columns near the edges are left out for the encoder's
+// blur across them.
+TEST_F(VideoFile, FullHdMp4HoldsTheFrameCentredWithBlackAtTheSides) {
+    capture("--video " + path("wide.mp4") + " --seconds 0.5 --size 1080 --frame 1920x1080");
+    constexpr int WIDTH = 1920, HEIGHT = 1080, LEFT = 420, RIGHT = 1500, MARGIN = 8;
+    struct Band {
+        int from, to;
+        double least, most;  // the band's mean, 0 to 255
+    };
+    const Band bands[] = {
+        {0, LEFT - MARGIN, 0, 4}, {LEFT + MARGIN, RIGHT - MARGIN, 250, 255}, {RIGHT + MARGIN, WIDTH, 0, 4}};
+    int checked = 0;
+    const MediaFile media = readMedia(path("wide.mp4"), [&](int index, double, const auto& rgba) {
+        if (index != 0 || rgba.size() != std::size_t{WIDTH} * HEIGHT * 4) return;
+        for (const Band& band : bands) {
+            double sum = 0;
+            for (int row = 0; row < HEIGHT; ++row)
+                for (int column = band.from; column < band.to; ++column)
+                    for (int channel = 0; channel < 3; ++channel)
+                        sum += rgba[(static_cast<std::size_t>(row) * WIDTH + column) * 4 + channel];
+            const double mean = sum / (3.0 * HEIGHT * (band.to - band.from));
+            EXPECT_GE(mean, band.least) << "columns " << band.from << " to " << band.to;
+            EXPECT_LE(mean, band.most) << "columns " << band.from << " to " << band.to;
+        }
+        ++checked;
+    });
+    ASSERT_EQ(media.error, "");
+    EXPECT_EQ(media.width, WIDTH);
+    EXPECT_EQ(media.height, HEIGHT);
+    EXPECT_EQ(checked, 1);
+}
+
 TEST_F(VideoFile, WebmHoldsVp9AndOpus) {
     capture("--video " + path("one.webm") + " --seconds 1");
     const MediaFile media = readMedia(path("one.webm"), [](int, double, const auto&) {});

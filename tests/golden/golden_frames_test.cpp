@@ -123,4 +123,53 @@ TEST(GoldenFrames, CaptureDrawsTheKeptPictures) {
     if (!HasFailure()) std::filesystem::remove_all(fresh);
 }
 
+// Frame 1200 drawn at twice the size and scaled back down, each pixel the
+// mean of four, must look like the kept one. The pictures are sampled
+// nearest-texel, so where the kept frame takes one texel the larger frame
+// takes the two by two around it: pixels differ by the contrast between
+// neighbouring texels, which is large only on the sharp edges of letters,
+// flakes and the logo, a small part of the frame. So the frame as a whole
+// must agree to a few levels, and only a few percent of its pixels by more
+// than a quarter of the range; a scene drawn off centre, at another scale or
+// cut short misplaces every edge and fails both.
+TEST(GoldenFrames, TwiceTheSizeScaledDownIsCloseToTheKeptPicture) {
+    constexpr double MEAN_LEVELS = 4;
+    constexpr int LARGE_STEP = 64;
+    constexpr double LARGE_FRACTION = 0.03;
+    std::string why;
+    if (!offscreenGlAvailable(why)) GTEST_SKIP() << "no offscreen OpenGL: " << why;
+    const std::filesystem::path fresh =
+        std::filesystem::temp_directory_path() / ("whitepine_golden_twice_" + std::to_string(getpid()));
+    std::filesystem::remove_all(fresh);
+    ASSERT_EQ(run(std::string(CAPTURE_PROGRAM) + " --frames 1200 --size 1200 --out " + fresh.string()), 0);
+    const Picture kept = readPicture(std::filesystem::path(GOLDEN_FOLDER) / "frame_01200.png");
+    const Picture large = readPicture(fresh / "frame_01200.png");
+    ASSERT_EQ(kept.error, "");
+    ASSERT_EQ(large.error, "");
+    ASSERT_EQ(large.width, 2 * kept.width);
+    ASSERT_EQ(large.height, 2 * kept.height);
+
+    double levels = 0;
+    std::size_t largeSteps = 0;
+    for (std::size_t y = 0; y < kept.height; ++y) {
+        for (std::size_t x = 0; x < kept.width; ++x) {
+            int largest = 0;
+            for (std::size_t channel = 0; channel < 3; ++channel) {
+                int sum = 0;
+                for (const std::size_t dy : {0, 1})
+                    for (const std::size_t dx : {0, 1})
+                        sum += large.rgba[((2 * y + dy) * large.width + 2 * x + dx) * 4 + channel];
+                const int step = std::abs((sum + 2) / 4 - int{kept.rgba[(y * kept.width + x) * 4 + channel]});
+                levels += step;
+                largest = std::max(largest, step);
+            }
+            if (largest > LARGE_STEP) ++largeSteps;
+        }
+    }
+    const double pixels = static_cast<double>(kept.width * kept.height);
+    EXPECT_LE(levels / (3 * pixels), MEAN_LEVELS);
+    EXPECT_LE(static_cast<double>(largeSteps) / pixels, LARGE_FRACTION);
+    if (!HasFailure()) std::filesystem::remove_all(fresh);
+}
+
 }  // namespace

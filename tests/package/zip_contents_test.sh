@@ -3,7 +3,7 @@
 # README.txt and the licence; the program carries its icon and version information.
 # Usage: zip_contents_test.sh WHITEPINE.zip
 set -euo pipefail
-zip=$1
+zip=$(realpath "$1")
 fail() { echo "zip_contents_test: $*"; exit 1; }
 listing=$(cmake -E tar tf "$zip")
 folder=$(basename "$zip" .zip)

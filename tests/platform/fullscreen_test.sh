@@ -135,14 +135,25 @@ echo "fullscreen_test: window at $windowed"
 brightest() { # WIDTH HEIGHT X Y: the brightest channel in that part of the screenshot, 0 to 1
   identify -format '%[fx:maxima]' "$work/screen.png[$1x$2+$3+$4]"
 }
-# Let a few frames be drawn (the first takes the pictures' loading).
-sleep 3
 # Drawn at the device's pixels, the frame covers the whole client area: its
 # top right corner too, which a frame of 600 pixels at the lower left of a
-# larger window would leave black.
-import -window root "$work/screen.png" 2>/dev/null || fail "no screenshot"
+# larger window would leave black. The first frame takes the pictures'
+# loading; without a sound device the Windows demo then says so in a message
+# box ("Whitepine Dells") and draws on once it is answered.
 read -r x y width height <<<"$windowed"
-[ "$(brightest 1 1 $((x + width - 1)) "$y")" != 0 ] || fail "the window's top right corner is black"
+drawn=""
+for _ in $(seq 120); do
+  for box in $(xdotool search --name '^Whitepine Dells$' 2>/dev/null); do
+    xdotool key --window "$box" Return 2>/dev/null
+  done
+  if import -window root "$work/screen.png" 2>/dev/null &&
+    [ "$(brightest 1 1 $((x + width - 1)) "$y")" != 0 ]; then
+    drawn=yes
+    break
+  fi
+  sleep 1
+done
+[ -n "$drawn" ] || fail "the window's top right corner stayed black for two minutes"
 
 xdotool key --window "$window" "$enter" 2>/dev/null
 await_size "$screen_height" "$screen_width"

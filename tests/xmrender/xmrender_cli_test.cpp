@@ -1,6 +1,7 @@
 // Runs the built xmrender on small modules written into a temporary folder:
 // exit codes, error lines and the length of what it renders.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "music/engine.h"
 #include "tests/music/test_modules.h"
@@ -107,6 +109,8 @@ TEST_F(XmrenderCli, UsageErrorsExitTwo) {
         {"--max-seconds x a b", "xmrender: --max-seconds wants a number from 0 to 10000000, not 'x'\n"},
         {"--seconds 0 a b", "xmrender: --seconds wants a number above 0, not '0'\n"},
         {"--frobnicate a b", "xmrender: unknown option '--frobnicate'\n"},
+        {"a b.mp3", "xmrender: the output's name must end in .wav, .flac or .ogg, not 'b.mp3'\n"},
+        {"a wav", "xmrender: the output's name must end in .wav, .flac or .ogg, not 'wav'\n"},
     };
     for (const auto& c : lines) {
         const Outcome result = run(c.arguments);
@@ -279,6 +283,43 @@ TEST_F(XmrenderCli, OtherRatesKeepTheSongsLength) {
         ASSERT_EQ(run("--rate " + std::to_string(rate) + " " + path("song130.xm") + " " + path(name.c_str())).status,
                   0);
         EXPECT_NEAR(static_cast<double>(frames(name.c_str(), rate)) / rate, seconds, 2.5 / 130) << rate;
+    }
+}
+
+// The output's extension names its format: FLAC holds exactly the WAV's samples, Ogg Vorbis the
+// same length at the same rate. Three seconds span the WAV header's updates, which must leave the
+// other formats alone.
+TEST_F(XmrenderCli, ExtensionChoosesTheFormat) {
+    auto read = [&](const char* name, SF_INFO& info) {
+        info = {};
+        SNDFILE* file = sf_open(path(name).c_str(), SFM_READ, &info);
+        std::vector<short> samples(static_cast<std::size_t>(info.frames * info.channels));
+        if (file != nullptr) sf_readf_short(file, samples.data(), info.frames);
+        sf_close(file);
+        return samples;
+    };
+    const struct {
+        const char* name;
+        int format;
+    } cases[] = {
+        {"out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        {"out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+        {"out.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+        {"OUT.FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+    };
+    std::vector<short> wav;
+    for (const auto& c : cases) {
+        const Outcome result = run("--seconds 3 " + path("song.xm") + " " + path(c.name));
+        ASSERT_EQ(result.status, 0) << c.name << ": " << result.errors;
+        SF_INFO info;
+        const std::vector<short> samples = read(c.name, info);
+        EXPECT_EQ(info.format, c.format) << c.name;
+        EXPECT_EQ(info.samplerate, 48000) << c.name;
+        EXPECT_EQ(info.channels, 2) << c.name;
+        EXPECT_EQ(info.frames, 3 * 48000) << c.name;
+        if (wav.empty()) wav = samples;
+        const bool lossless = (c.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
+        EXPECT_TRUE(!lossless || samples == wav) << c.name << " holds other samples than the WAV";
     }
 }
 

@@ -1,8 +1,11 @@
 // The picture the current GL context has drawn, as plain pixels.
 #pragma once
 
+#include "app/frame.h"
+
 #include <cstdint>
 #include <vector>
 
-// FRAME_SIZE x FRAME_SIZE opaque RGBA pixels, 4 bytes each, top row first.
-std::vector<std::uint8_t> readFramePixels();
+// `width` x `height` opaque RGBA pixels from the lower left corner, 4 bytes
+// each, top row first.
+std::vector<std::uint8_t> readFramePixels(int width = FRAME_SIZE, int height = FRAME_SIZE);

@@ -30,13 +30,13 @@ namespace {
 constexpr unsigned MAX_FRAME = 1000000;
 
 const char* const HELP =
-    "usage: capture --frames LIST [--out DIR]\n"
+    "usage: capture --frames LIST [--out DIR] [--size N]\n"
     "       capture --state N\n"
-    "       capture --video FILE [--seconds S] [--fps N] [--crf Q]\n"
+    "       capture --video FILE [--seconds S] [--fps N] [--crf Q] [--size N] [--frame WxH]\n"
     "Renders the demo offscreen, with no window and no pauses.\n"
     "\n"
     "  --frames LIST  write the frames numbered in LIST (numbers separated by\n"
-    "                 commas, e.g. 0,700,1200) as DIR/frame_NNNNN.png, 600x600;\n"
+    "                 commas, e.g. 0,700,1200) as DIR/frame_NNNNN.png;\n"
     "                 frame n is the picture the demo presents at its n-th\n"
     "                 buffer swap, counted from 0\n"
     "  --out DIR      where the pictures go (default: the current directory);\n"
@@ -55,6 +55,12 @@ const char* const HELP =
     "  --fps N        video frames a second, 1 to 100 (default 50)\n"
     "  --crf Q        constant quality of .mp4 (0-51, default 23) and .webm\n"
     "                 (0-63, default 32) files; lower is better and larger\n"
+    "  --size N       draw the demo's frames N x N pixels, 16 to 4096 (default\n"
+    "                 600, the demo's window), for --frames and --video\n"
+    "  --frame WxH    with --video: pictures W x H pixels, each side 16 to 4096,\n"
+    "                 with the N x N frame at the centre and black around it\n"
+    "                 (e.g. --frame 1920x1080 --size 1080); .mp4 files need even\n"
+    "                 sides\n"
     "  -h, --help     show this help\n"
     "  --version      show the version\n"
     "\n"
@@ -71,7 +77,9 @@ const cli::Tool TOOL = {"capture",
                          {"--video", true},
                          {"--seconds", true},
                          {"--fps", true},
-                         {"--crf", true}}};
+                         {"--crf", true},
+                         {"--size", true},
+                         {"--frame", true}}};
 
 int usageError(const std::string& message) { return cli::usage_error(TOOL.name, message); }
 
@@ -138,18 +146,40 @@ std::string parseVideoOption(std::string_view option, std::string_view value, Vi
     return {};
 }
 
+// Pictures from 16 to 4096 pixels a side: what every encoder takes, and
+// 64 MiB of pixels at most.
+constexpr int SMALLEST_SIDE = 16;
+constexpr int LARGEST_SIDE = 4096;
+
+// Takes --size or --frame into the layout; empty, or what is wrong.
+std::string parseLayoutOption(std::string_view option, std::string_view value, FrameLayout& layout) {
+    const std::string range = std::to_string(SMALLEST_SIDE) + " to " + std::to_string(LARGEST_SIDE);
+    if (option == "--size") {
+        if (!parseWhole(value, SMALLEST_SIDE, LARGEST_SIDE, layout.size))
+            return "--size wants a whole number from " + range + ", not '" + std::string(value) + "'";
+        return {};
+    }
+    const std::size_t times = value.find('x');
+    if (times == std::string_view::npos ||
+        !parseWhole(value.substr(0, times), SMALLEST_SIDE, LARGEST_SIDE, layout.width) ||
+        !parseWhole(value.substr(times + 1), SMALLEST_SIDE, LARGEST_SIDE, layout.height))
+        return "--frame wants WIDTHxHEIGHT, each from " + range + ", e.g. 1920x1080, not '" + std::string(value) + "'";
+    return {};
+}
+
 void showFrame(cli::ProgressLine& progress, unsigned frame, unsigned total) {
     progress.update(static_cast<double>(frame) / total,
                     [&] { return "frame " + std::to_string(frame) + " of " + std::to_string(total); });
 }
 
-int writeFrames(const std::vector<unsigned>& frames, const std::filesystem::path& directory) {
+int writeFrames(const std::vector<unsigned>& frames, const std::filesystem::path& directory,
+                const FrameLayout& layout) {
     std::error_code madeError;
     std::filesystem::create_directories(directory, madeError);
     if (madeError) return failure("cannot make " + directory.string() + ": " + madeError.message());
 
     Renderer renderer;
-    if (std::string error; !renderer.open(error)) return failure(error);
+    if (std::string error; !renderer.open(layout, error)) return failure(error);
     auto wanted = frames.begin();
     cli::ProgressLine progress(TOOL.name);
     for (unsigned frame = 0; wanted != frames.end(); ++frame) {
@@ -157,9 +187,11 @@ int writeFrames(const std::vector<unsigned>& frames, const std::filesystem::path
         renderer.draw();
         if (frame == *wanted) {
             const std::string path = framePath(directory, frame);
+            const auto side = static_cast<std::uint32_t>(layout.size);
             std::string reason;
             if (!cli::write_whole_file(
-                    path, pngwrite::encode_png(readFramePixels(), FRAME_SIZE, FRAME_SIZE, 8, PNG_RGBA), reason))
+                    path, pngwrite::encode_png(readFramePixels(layout.size, layout.size), side, side, 8, PNG_RGBA),
+                    reason))
                 return failure("cannot write " + path + ": " + reason);
             ++wanted;
         }
@@ -170,7 +202,7 @@ int writeFrames(const std::vector<unsigned>& frames, const std::filesystem::path
 
 int printState(unsigned frames) {
     Renderer renderer;
-    if (std::string error; !renderer.open(error)) return failure(error);
+    if (std::string error; !renderer.open(FrameLayout{}, error)) return failure(error);
     {
         cli::ProgressLine progress(TOOL.name);
         for (unsigned frame = 0; frame < frames; ++frame) {
@@ -206,6 +238,9 @@ int main(int argc, char** argv) {
                                   std::string(value) + "'");
         } else if (option == "--out") {
             directory = std::string(value);
+        } else if (option == "--size" || option == "--frame") {
+            if (const std::string problem = parseLayoutOption(option, value, video.layout); !problem.empty())
+                return usageError(problem);
         } else if (const std::string problem = parseVideoOption(option, value, video); !problem.empty()) {
             return usageError(problem);
         }
@@ -226,7 +261,20 @@ int main(int argc, char** argv) {
             return usageError(std::string("--crf for ") + format.extension + " files goes from 0 to " +
                               std::to_string(format.highestCrf));
     }
+    FrameLayout& layout = video.layout;
+    if (line.has("--size") && stateGiven) return usageError("--size goes with --frames or --video");
+    if (line.has("--frame")) {
+        if (!videoGiven) return usageError("--frame goes with --video");
+        if (layout.size > std::min(layout.width, layout.height))
+            return usageError("--frame " + std::to_string(layout.width) + "x" + std::to_string(layout.height) +
+                              " cannot hold frames of " + std::to_string(layout.size) + "; give a smaller --size");
+    } else {
+        layout.width = layout.height = layout.size;
+    }
+    if (videoGiven && video.format->evenSides && (layout.width % 2 != 0 || layout.height % 2 != 0))
+        return usageError(std::string(video.format->extension) + " files need an even width and height, not " +
+                          std::to_string(layout.width) + "x" + std::to_string(layout.height));
     if (stateGiven) return printState(stateFrames);
     if (videoGiven) return captureVideo(video);
-    return writeFrames(frames, directory);
+    return writeFrames(frames, directory, layout);
 }

@@ -5,13 +5,14 @@
 #include "app/picture_folder.h"
 #include "image/texture_table.h"
 
-bool Renderer::open(std::string& error) {
-    const platform::OpenResult opened = platform::openWindow("capture", FRAME_SIZE, FRAME_SIZE);
+bool Renderer::open(const FrameLayout& layout, std::string& error) {
+    const platform::OpenResult opened = platform::openWindow("capture", layout.width, layout.height);
     if (opened.window == nullptr) {
         error = opened.error != nullptr ? opened.error : "no offscreen OpenGL";
         return false;
     }
     window_ = opened.window;
+    square_ = platform::centredSquare(layout.width, layout.height, layout.size);
     setUpGlState();
     scene_.pictureFolder = findPictureFolder();
     loop_.musicStarted = 1;  // silent: the music counts as started already
@@ -29,7 +30,7 @@ bool Renderer::loadPictures() {
 }
 
 void Renderer::draw() {
-    drawFrame(scene_, loop_, platform::drawingSquare(window_));
+    drawFrame(scene_, loop_, square_);
     checkPictures();
 }
 
@@ -41,6 +42,6 @@ void Renderer::checkPictures() {
 }
 
 void Renderer::drawUnseen() {
-    stepFrameUnseen(scene_, loop_, platform::drawingSquare(window_));
+    stepFrameUnseen(scene_, loop_, square_);
     checkPictures();
 }

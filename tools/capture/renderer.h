@@ -8,6 +8,14 @@
 #include "platform/platform.h"
 #include "scene/scene.h"
 
+// The picture capture draws: `width` x `height` pixels with the demo's frame
+// in a square of `size` pixels at its centre, black around it.
+struct FrameLayout {
+    int width = FRAME_SIZE;
+    int height = FRAME_SIZE;
+    int size = FRAME_SIZE;
+};
+
 class Renderer {
   public:
     Renderer() = default;
@@ -16,7 +24,7 @@ class Renderer {
     ~Renderer();
 
     // False, with the reason, when there is no offscreen OpenGL.
-    bool open(std::string& error);
+    bool open(const FrameLayout& layout, std::string& error);
 
     // Loads the pictures ahead of the first frame, naming any that failed on
     // stderr; false when one did.
@@ -36,6 +44,7 @@ class Renderer {
     void checkPictures();
 
     platform::Window* window_ = nullptr;
+    platform::DrawingSquare square_{};
     Scene scene_;
     LoopState loop_;
     bool picturesChecked_ = false;

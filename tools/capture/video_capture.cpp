@@ -85,15 +85,15 @@ int captureVideo(const VideoRequest& request) {
     if (std::string error; !song.open(error)) return failure("cannot play the song: " + error);
     VideoSettings settings;
     settings.format = request.format;
-    settings.width = FRAME_SIZE;
-    settings.height = FRAME_SIZE;
+    settings.width = request.layout.width;
+    settings.height = request.layout.height;
     settings.fps = static_cast<int>(request.fps);
     settings.crf = request.crf;
     settings.sampleRate = static_cast<int>(rate);
     // Everything that can fail is tried before the file is made, so that a failed run leaves an
     // existing file of that name as it was.
     Renderer renderer;
-    if (std::string error; !renderer.open(error)) return failure(error);
+    if (std::string error; !renderer.open(request.layout, error)) return failure(error);
     if (!renderer.loadPictures()) return failure("no video made: the pictures could not all be read");
     VideoOpened opened = video_open(request.path, settings);
     if (!opened.file)
@@ -122,7 +122,7 @@ int captureVideo(const VideoRequest& request) {
         glFinish();  // the drawing is done before the read-back is timed
         drawing += secondsSince(start);
         start = Clock::now();
-        const std::vector<std::uint8_t> pixels = readFramePixels();
+        const std::vector<std::uint8_t> pixels = readFramePixels(request.layout.width, request.layout.height);
         readBack += secondsSince(start);
         renderer.present();
         ++drawn;

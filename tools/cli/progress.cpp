@@ -13,6 +13,14 @@ namespace {
 constexpr double FIRST_AFTER_SECONDS = 1.0;
 constexpr double REDRAW_SECONDS = 0.25;
 
+// Minutes and seconds, "2:05".
+std::string clock_text(double seconds) {
+    const long whole = std::lround(std::max(0.0, seconds));
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+    return text;
+}
+
 }  // namespace
 
 ProgressLine::ProgressLine(const char* tool) : tool_(tool), terminal_(platform::errorOutputIsTerminal()) {}
@@ -44,13 +52,6 @@ void ProgressLine::clear() {
     std::fputs("\r\033[K", stderr);
     std::fflush(stderr);
     drawn_ = false;
-}
-
-std::string clock_text(double seconds) {
-    const long whole = std::lround(std::max(0.0, seconds));
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
-    return text;
 }
 
 }  // namespace cli

@@ -38,7 +38,4 @@ class ProgressLine {
     double lastDrawn_ = 0;
 };
 
-// Minutes and seconds, "2:05".
-std::string clock_text(double seconds);
-
 }  // namespace cli

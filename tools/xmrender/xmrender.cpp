@@ -17,18 +17,19 @@
 #include "tools/cli/options.h"
 #include "tools/cli/progress.h"
 #include "tools/xmrender/pass_counter.h"
-#include "tools/xmrender/wav.h"
+#include "tools/xmrender/sound_file.h"
 
 namespace {
 
 constexpr const char* HELP =
-    "usage: xmrender [--loops N | --seconds S] [--volume L] [--rate HZ] [--max-seconds M] SONG OUT.wav\n"
-    "Renders an XM module to a WAV file (16-bit stereo PCM, 48000 Hz unless --rate says) with the player's own\n"
+    "usage: xmrender [--loops N | --seconds S] [--volume L] [--rate HZ] [--max-seconds M] SONG OUT\n"
+    "Renders an XM module to a sound file (16-bit stereo, 48000 Hz unless --rate says) with the player's own\n"
     "mixing.\n"
     "\n"
     "  SONG            an XM file, or @ID for raw-data resource ID of this program (@100: the demo's song)\n"
-    "  OUT.wav         the WAV file to write, never the song itself; - writes to standard output\n"
-    "                  (a pipe gets a streaming header whose sizes read 0xFFFFFFFF)\n"
+    "  OUT             the file to write, never the song itself, in the format its name ends in:\n"
+    "                  OUT.wav (PCM), OUT.flac (lossless) or OUT.ogg (Vorbis); - writes a WAV\n"
+    "                  to standard output (a pipe gets a streaming header whose sizes read 0xFFFFFFFF)\n"
     "  --loops N       play the song once and then N more passes, N from 0 to 1000000 (default 0);\n"
     "                  a return to the restart position or to a row already played ends a pass\n"
     "  --seconds S     render exactly S seconds, S above 0 up to 10000000, looping as the demo does\n"
@@ -40,7 +41,7 @@ constexpr const char* HELP =
     "  --version       show the version\n"
     "\n"
     "Options take their value as --name VALUE or --name=VALUE; -- ends the options.\n"
-    "A render longer than a WAV header can count (4 GiB, about 6 h 12 min) is written as RF64.\n"
+    "A WAV longer than its header can count (4 GiB, about 6 h 12 min) is written as RF64.\n"
     "Ctrl-C stops the render and leaves a valid file with what was rendered; a second Ctrl-C\n"
     "ends it at once.\n"
     "Prints one summary line (on standard error when the WAV goes to standard output).\n"
@@ -59,6 +60,7 @@ struct Options {
     double maxSeconds = 3600;
     const char* song = nullptr;
     const char* out = nullptr;
+    const SoundFormat* format = nullptr;
 };
 
 // The option's value as a number from `lowest` to `highest`; false, said on stderr, when it is not.
@@ -114,6 +116,10 @@ int parse(int argc, char** argv, Options& options) {
     if (std::filesystem::equivalent(options.song, toStdout ? "/dev/stdout" : options.out, error))
         return cli::usage_error(TOOL.name, std::string("will not write over the song being read: ") +
                                                (toStdout ? "- (standard output)" : options.out));
+    options.format = sound_format_for(options.out);
+    if (options.format == nullptr)
+        return cli::usage_error(TOOL.name, std::string("the output's name must end in ") + sound_extensions() +
+                                               ", not '" + options.out + "'");
     return 0;
 }
 
@@ -199,9 +205,9 @@ int main(int argc, char** argv) {
         timed ? std::min(static_cast<std::uint64_t>(options.seconds * rate + 0.5), maxFrames) : maxFrames;
     const bool toStdout = std::strcmp(options.out, "-") == 0;
 
-    WavFile wav;
-    if (!wav_open(wav, options.out, wanted, options.rate)) {
-        std::fprintf(stderr, "xmrender: cannot write %s: %s\n", options.out, wav.error.c_str());
+    SoundFile output;
+    if (!sound_open(output, options.out, *options.format, wanted, options.rate)) {
+        std::fprintf(stderr, "xmrender: cannot write %s: %s\n", options.out, output.error.c_str());
         music::engine_destroy(engine);
         return cli::EXIT_FAILED;
     }
@@ -230,9 +236,9 @@ int main(int argc, char** argv) {
         if (music::engine_render(*engine, out.data(), size) < size) break;
         rendered += size;
         const std::uint64_t take = std::min<std::uint64_t>(size, wanted - frames);
-        if (!wav_append(wav, out.data(), take)) break;
+        if (!sound_append(output, out.data(), take)) break;
         frames += take;
-        if (blocks % BLOCKS_PER_UPDATE == 0) wav_sync(wav);
+        if (blocks % BLOCKS_PER_UPDATE == 0) sound_sync(output);
         progress.update(fraction(), [&] {
             char words[64];
             std::snprintf(words, sizeof words, "%.1f s rendered", static_cast<double>(frames) / rate);
@@ -246,8 +252,8 @@ int main(int argc, char** argv) {
     const bool capped = frames >= maxFrames && !counter.ended && !songEnded;
     music::engine_destroy(engine);
 
-    if (!wav_finish(wav)) {
-        std::fprintf(stderr, "xmrender: cannot write %s: %s\n", options.out, wav.error.c_str());
+    if (!sound_finish(output)) {
+        std::fprintf(stderr, "xmrender: cannot write %s: %s\n", options.out, output.error.c_str());
         if (toStdout) std::clearerr(stdout);  // said here, with its reason: not again at exit
         return cli::EXIT_FAILED;
     }
@@ -258,8 +264,8 @@ int main(int argc, char** argv) {
                             : how_it_ended(counter, options.loops, timed, songEnded, capped, options.maxSeconds);
     std::fprintf(toStdout ? stderr : stdout,
                  "\"%s\": %d channels, %u patterns, %u instruments; %.2f s rendered%s%s, %.0fx realtime%s%s\n",
-                 songTitle.c_str(), song.channels, song.patterns, song.instruments, seconds, wav.rf64 ? " as RF64" : "",
-                 toStdout ? "" : (std::string(" to ") + options.out).c_str(),
+                 songTitle.c_str(), song.channels, song.patterns, song.instruments, seconds,
+                 output.rf64 ? " as RF64" : "", toStdout ? "" : (std::string(" to ") + options.out).c_str(),
                  wallSeconds > 0 ? seconds / wallSeconds : 0.0, ended.empty() ? "" : "; ", ended.c_str());
     return stoppedByUser ? cli::EXIT_FAILED : cli::EXIT_DONE;
 }

@@ -11,9 +11,10 @@ namespace {
 // bgr0 holds the picture's 8-bit red, green and blue as they are. MP4 files
 // keep their index at the front, so that they play while downloading.
 constexpr VideoFormat FORMATS[] = {
-    {".mp4", "mp4", "libx264", "aac", "yuv420p", "preset=medium", "movflags=+faststart", 192000, 23, 51},
-    {".mkv", "matroska", "ffv1", "flac", "bgr0", "level=3:slicecrc=1:g=1", "", 0, -1, -1},
-    {".webm", "webm", "libvpx-vp9", "libopus", "yuv420p", "b=0:deadline=good:cpu-used=4:row-mt=1", "", 128000, 32, 63},
+    {".mp4", "mp4", "libx264", "aac", "yuv420p", "preset=medium", "movflags=+faststart", 192000, 23, 51, true},
+    {".mkv", "matroska", "ffv1", "flac", "bgr0", "level=3:slicecrc=1:g=1", "", 0, -1, -1, false},
+    {".webm", "webm", "libvpx-vp9", "libopus", "yuv420p", "b=0:deadline=good:cpu-used=4:row-mt=1", "", 128000, 32, 63,
+     false},
 };
 
 }  // namespace

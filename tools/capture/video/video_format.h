@@ -15,6 +15,7 @@ struct VideoFormat {
     int audioBitRate;          // bits per second; 0 for a lossless encoder
     int defaultCrf;            // constant-quality setting; -1 when lossless
     int highestCrf;            // the encoder's worst quality
+    bool evenSides;            // the encoder takes only pictures of even width and height
 };
 
 // The format for the file's extension, or null when capture writes no such file.
