@@ -45,7 +45,7 @@ int runDemo() {
 
     bool picturesChecked = false;
     SoundDeviceWatch soundWatch;
-    const int exitCode = runFrameLoop(opened.window, [&](const platform::DrawingSquare& square) {
+    const auto draw = [&](const platform::DrawingSquare& square) {
         drawFrame(scene, loop, square);
         watchSoundDevice(soundWatch);
         if (picturesChecked) return;
@@ -53,7 +53,9 @@ int runDemo() {
         picturesChecked = true;
         const std::string line = textureFailureLine(scene.textureReport);
         if (!line.empty()) platform::tellUser(("whitepine: " + line).c_str());
-    });
+    };
+    const int exitCode = runFrameLoop(
+        opened.window, {draw, [&](const platform::DrawingSquare& square) { stepFrameUnseen(scene, loop, square); }});
 
     // The music is not stopped: it ends with the process.
     platform::closeWindow(opened.window);

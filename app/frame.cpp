@@ -84,3 +84,10 @@ void drawFrame(Scene& scene, LoopState& loop, const platform::DrawingSquare& squ
     drawFlash(scene);
     stepOverlay(scene);
 }
+
+void stepFrameUnseen(Scene& scene, LoopState& loop, const platform::DrawingSquare& square) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    drawFrame(scene, loop, square);
+    glDisable(GL_SCISSOR_TEST);
+}

@@ -21,3 +21,8 @@ void setUpGlState();
 // Clears the whole drawable, then draws every layer into `square` and steps
 // it; leaves presenting the frame to the caller.
 void drawFrame(Scene& scene, LoopState& loop, const platform::DrawingSquare& square);
+
+// Steps every layer as drawFrame does, but an empty scissor box keeps every
+// pixel from being drawn: for frames nobody sees, at a fraction of the cost.
+// The next drawFrame clears and draws a whole frame again.
+void stepFrameUnseen(Scene& scene, LoopState& loop, const platform::DrawingSquare& square);

@@ -76,7 +76,8 @@ function(whitepine_program target name section destination component synopsis)
                               \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/${name}\")"
             COMPONENT ${component})
   endif()
-  if(HELP2MAN)
+  # A cross-built program (Windows, the web) cannot be run here for its --help.
+  if(HELP2MAN AND NOT CMAKE_CROSSCOMPILING)
     # Run under its installed name, which help2man takes as the program's.
     set(page ${CMAKE_BINARY_DIR}/man/${name}.${section})
     add_custom_command(OUTPUT ${page}.gz

@@ -84,6 +84,12 @@ inline DrawingSquare centredSquare(int width, int height, int size) {
 
 void swapBuffers(Window* window);
 
+// Where the display asks for frames at its own rate (the browser), waits
+// for its next one and returns its time in ms on a steady clock; the frame
+// loop then steps the scene by that clock. The desktop backends return -1
+// at once: their loop sleeps after each frame and takes one step per frame.
+double waitForDisplayFrame(Window* window);
+
 // Releases the GL context, then destroys the window.
 void closeWindow(Window* window);
 

@@ -22,6 +22,7 @@ struct Arrival {
 
 struct Script {
     std::deque<Arrival> queue;  // ordered by arrival
+    std::deque<double> displayTimes;
     std::string trace;
     unsigned swaps = 0;
     bool failOpen = false;
@@ -58,6 +59,10 @@ void queueEvent(Event event, unsigned afterSwaps) {
     auto later = std::find_if(script.queue.begin(), script.queue.end(),
                               [&](const Arrival& queued) { return queued.afterSwaps > afterSwaps; });
     script.queue.insert(later, Arrival{event, afterSwaps});
+}
+
+void setDisplayTimes(std::vector<double> milliseconds) {
+    script.displayTimes.assign(milliseconds.begin(), milliseconds.end());
 }
 
 void setMonitor(int width, int height) {
@@ -111,6 +116,13 @@ DrawingSquare drawingSquare(Window* window) {
 void swapBuffers(Window*) {
     ++script.swaps;
     script.trace += '|';
+}
+
+double waitForDisplayFrame(Window*) {
+    if (script.displayTimes.empty()) return -1;
+    const double now = script.displayTimes.front();
+    script.displayTimes.pop_front();
+    return now;
 }
 
 void closeWindow(Window* window) {

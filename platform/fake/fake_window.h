@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform::fake {
 
@@ -23,6 +24,11 @@ void reset();
 // Queues `event`; it arrives once `afterSwaps` frames have been presented.
 // Events arriving together are taken in the order they were queued.
 void queueEvent(Event event, unsigned afterSwaps = 0);
+
+// Makes waitForDisplayFrame return these times, one per call, as a display
+// that asks for frames would; without them (or once they are used up) it
+// returns -1, as the desktop backends do.
+void setDisplayTimes(std::vector<double> milliseconds);
 
 // Makes the next openWindow fail as a system without a display would.
 void failNextOpen();

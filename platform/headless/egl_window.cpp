@@ -88,6 +88,9 @@ DrawingSquare drawingSquare(Window* window) {
 
 void swapBuffers(Window* window) { eglSwapBuffers(window->display, window->surface); }
 
+// The frame loop's sleep paces the frames.
+double waitForDisplayFrame(Window*) { return -1; }
+
 void setWindowIcon(Window*, const std::uint8_t*, int, int) {}  // nothing shows an offscreen window
 
 void closeWindow(Window* window) {

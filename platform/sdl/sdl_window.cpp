@@ -128,6 +128,9 @@ DrawingSquare drawingSquare(Window* window) {
 
 void swapBuffers(Window* window) { SDL_GL_SwapWindow(window->window); }
 
+// The frame loop's sleep paces the frames.
+double waitForDisplayFrame(Window*) { return -1; }
+
 void setWindowIcon(Window* window, const std::uint8_t* rgba, int width, int height) {
     // Bytes R, G, B, A in memory whatever the machine's byte order.
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), width, height, 32,

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/web/cooperative_threads.h"
 
 namespace platform {
 
@@ -64,15 +65,28 @@ void runDueThreads() {
     }
 }
 
+// The next thread's wake-up, or `deadline` when it comes first.
+double nextWakeUp(double deadline) {
+    for (const Thread* thread : threads) {
+        if (!thread->ended) deadline = std::min(deadline, thread->wakeAt);
+    }
+    return deadline;
+}
+
 // Yields to the browser until `deadline` or the next thread's wake-up.
 void yieldUntil(double deadline) {
-    double next = deadline;
-    for (const Thread* thread : threads) {
-        if (!thread->ended) next = std::min(next, thread->wakeAt);
-    }
-    const double wait = std::max(0.0, std::ceil(next - emscripten_get_now()));
+    const double wait = std::max(0.0, std::ceil(nextWakeUp(deadline) - emscripten_get_now()));
     emscripten_sleep(static_cast<unsigned>(wait));
 }
+
+// clang-format off
+EM_JS(void, page_request_animation_frame, (), { whitepinePage.requestAnimationFrame(); });
+EM_JS(double, page_animation_frame_time, (), { return whitepinePage.animationFrameTime; });
+// Yields until the animation frame comes, or at most `milliseconds` when not negative.
+EM_ASYNC_JS(void, page_wait_for_animation_frame, (double milliseconds), {
+    await whitepinePage.waitForAnimationFrame(milliseconds);
+});
+// clang-format on
 
 }  // namespace
 
@@ -119,5 +133,20 @@ void sleepMs(unsigned milliseconds) {
         yieldUntil(deadline);
     }
 }
+
+namespace web {
+
+double waitForAnimationFrame() {
+    page_request_animation_frame();
+    for (;;) {
+        runDueThreads();
+        const double frameTime = page_animation_frame_time();
+        if (frameTime >= 0) return frameTime;
+        const double wakeUp = nextWakeUp(INFINITY);
+        page_wait_for_animation_frame(std::isinf(wakeUp) ? -1.0 : std::max(0.0, wakeUp - emscripten_get_now()));
+    }
+}
+
+}  // namespace web
 
 }  // namespace platform

@@ -8,11 +8,21 @@
 // texture mapped linearly, so the texture coordinates are worked out per
 // pixel from the quad's exact corners, not interpolated from corners the
 // rasteriser has rounded: sampling the nearest texel, the two differ at
-// texel borders, and rasterisers round differently.
+// texel borders, and rasterisers round differently. The texel is picked
+// in the shader too (nearest, repeating), which lets small textures share
+// one big WebGL texture, a page of 64x64 cells: the glyphs and flakes of a
+// frame then go to WebGL in a few draw calls instead of one per quad.
 //
 // A frame's quads go to WebGL in one buffer, with one draw call per run of
-// quads that share a texture; state WebGL keeps itself (blending, viewport,
-// texture contents) flushes them first.
+// quads on the same page (untextured ones join any run); quads wholly
+// outside the clip volume, drawn with an empty scissor box, or wholly
+// transparent under alpha blending are dropped, as they would change no
+// pixel. State WebGL keeps itself (blending, viewport,
+// texture contents) flushes the batch first.
+//
+// Everything WebGL holds is kept here too (every page's pixels, the state
+// set through the subset), so that a lost context can be rebuilt when the
+// browser restores it, with the demo's texture names unchanged.
 #include "platform/web/gl_subset.h"
 
 #include <GL/gl.h>
@@ -21,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -33,40 +44,80 @@ using Matrix = std::array<float, 16>;  // column-major, as GL keeps it
 constexpr Matrix IDENTITY = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 constexpr int MAX_STACK_DEPTH = 32;  // the modelview stack depth GL guarantees
 // x y z, r g b a, the texture mapping's origin (window x y, s t) and axes
-// (ds/dx ds/dy dt/dx dt/dy), the same for the quad's four corners.
-constexpr int FLOATS_PER_VERTEX = 15;
+// (ds/dx ds/dy dt/dx dt/dy), the texture's place in its page (x y width
+// height in texels; width 0 for an untextured quad), the same for the
+// quad's four corners.
+constexpr int FLOATS_PER_VERTEX = 19;
+constexpr int CELL = 64;         // textures up to this size share pages
+constexpr int PAGE_SIDE = 1024;  // a shared page's side, in texels
+constexpr int CELLS_PER_ROW = PAGE_SIDE / CELL;
+constexpr int CELLS_PER_PAGE = CELLS_PER_ROW * CELLS_PER_ROW;
+constexpr int NO_PAGE = -1;
 
 struct Vertex {
     float x, y, z, s, t, r, g, b, a;
 };
 
-// A run of quads drawn with the same texture (or none).
+// A WebGL texture with a copy of its pixels, either one texture's own or
+// shared by small ones in cells.
+struct Page {
+    GLuint webgl = 0;
+    int width = 0;
+    int height = 0;
+    bool shared = false;
+    int cellsUsed = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// One of the demo's texture names: where its texels are.
+struct Texture {
+    int page = NO_PAGE;  // until its pixels arrive
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// A run of quads drawn from the same page (or none).
 struct Draw {
-    bool textured;
-    GLuint texture;
+    int page;
     GLint first;  // vertex index in the batch
     GLsizei count;
+};
+
+// What the subset has set in WebGL beyond its own objects, in the demo's units.
+struct PassedState {
+    std::vector<GLenum> enabled;
+    GLenum blendSource = GL_ONE;
+    GLenum blendDestination = GL_ZERO;
+    float clearColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    int viewport[4] = {0, 0, 0, 0};
+    int scissor[4] = {0, 0, 0, 0};
+    GLint packAlignment = 4;
 };
 
 struct State {
     GLuint program = 0;
     GLuint buffer = 0;
-    GLint texturedUniform = -1;
+    GLint pageSizeUniform = -1;
     float pixelScale = 1.0f;
+    PassedState passed;
     std::vector<Matrix> stack{IDENTITY};
     float texCoord[2] = {0.0f, 0.0f};
     float viewport[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // in device pixels
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     bool texturing = false;
-    GLuint boundTexture = 0;  // what the demo has bound
-    GLuint webglTexture = 0;  // what WebGL has bound
-    int shaderTextured = -1;  // the value the shader has: -1 unknown, 0 or 1
+    bool scissorEmpty = false;  // the scissor test is on with an empty box
+    GLuint boundTexture = 0;    // what the demo has bound
+    int webglPage = NO_PAGE;    // what WebGL has bound
     std::array<Vertex, 4> quad{};
     int quadCorners = 0;
     bool inside = false;  // between glBegin and glEnd
     std::vector<float> batch;
     std::vector<Draw> draws;
-    std::vector<GLuint> textures;
+    std::vector<Texture> textures;  // the demo's name n is textures[n - 1]
+    std::vector<Page> pages;
+    std::uint64_t clears = 0;
 };
 
 State state;
@@ -76,14 +127,17 @@ attribute vec3 position;
 attribute vec4 colour;
 attribute vec4 textureOrigin;
 attribute vec4 textureAxes;
+attribute vec4 texturePlace;
 varying vec4 fragmentColour;
 varying vec4 fragmentOrigin;
 varying vec4 fragmentAxes;
+varying vec4 fragmentPlace;
 void main() {
     gl_Position = vec4(position, 1.0);
     fragmentColour = colour;
     fragmentOrigin = textureOrigin;
     fragmentAxes = textureAxes;
+    fragmentPlace = texturePlace;
 }
 )";
 
@@ -93,17 +147,19 @@ precision highp float;
 #else
 precision mediump float;
 #endif
-uniform sampler2D picture;
-uniform bool textured;
+uniform sampler2D page;
+uniform vec2 pageSize;
 varying vec4 fragmentColour;
 varying vec4 fragmentOrigin;
 varying vec4 fragmentAxes;
+varying vec4 fragmentPlace;
 void main() {
     vec4 colour = fragmentColour;
-    if (textured) {
+    if (fragmentPlace.z > 0.0) {
         vec2 offset = gl_FragCoord.xy - fragmentOrigin.xy;
         vec2 st = fragmentOrigin.zw + vec2(dot(fragmentAxes.xy, offset), dot(fragmentAxes.zw, offset));
-        colour *= texture2D(picture, st);
+        vec2 texel = fragmentPlace.xy + floor(fract(st) * fragmentPlace.zw) + 0.5;
+        colour *= texture2D(page, texel / pageSize);
     }
     gl_FragColor = colour;
 }
@@ -134,10 +190,12 @@ Matrix multiply(const Matrix& a, const Matrix& b) {
     return product;
 }
 
-void bindForWebgl(GLuint texture) {
-    if (texture == state.webglTexture) return;
-    emscripten_glBindTexture(GL_TEXTURE_2D, texture);
-    state.webglTexture = texture;
+void bindPage(int index) {
+    if (index == state.webglPage) return;
+    const Page& page = state.pages[static_cast<std::size_t>(index)];
+    emscripten_glBindTexture(GL_TEXTURE_2D, page.webgl);
+    emscripten_glUniform2f(state.pageSizeUniform, static_cast<float>(page.width), static_cast<float>(page.height));
+    state.webglPage = index;
 }
 
 void flush() {
@@ -145,16 +203,107 @@ void flush() {
     emscripten_glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(state.batch.size() * sizeof(float)),
                             state.batch.data(), GL_STREAM_DRAW);
     for (const Draw& draw : state.draws) {
-        const int textured = draw.textured ? 1 : 0;
-        if (textured != state.shaderTextured) {
-            emscripten_glUniform1i(state.texturedUniform, textured);
-            state.shaderTextured = textured;
-        }
-        if (draw.textured) bindForWebgl(draw.texture);
+        if (draw.page != NO_PAGE) bindPage(draw.page);
         emscripten_glDrawArrays(GL_TRIANGLES, draw.first, draw.count);
     }
     state.batch.clear();
     state.draws.clear();
+}
+
+// Builds the shader and the vertex buffer; false when WebGL refuses.
+bool buildProgram() {
+    const GLuint vertex = compile(GL_VERTEX_SHADER, VERTEX_SHADER);
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
+    if (vertex == 0 || fragment == 0) return false;
+    state.program = emscripten_glCreateProgram();
+    emscripten_glAttachShader(state.program, vertex);
+    emscripten_glAttachShader(state.program, fragment);
+    const char* const attributes[] = {"position", "colour", "textureOrigin", "textureAxes", "texturePlace"};
+    const GLint sizes[] = {3, 4, 4, 4, 4};
+    for (GLuint attribute = 0; attribute < 5; ++attribute) {
+        emscripten_glBindAttribLocation(state.program, attribute, attributes[attribute]);
+    }
+    emscripten_glLinkProgram(state.program);
+    emscripten_glDeleteShader(vertex);
+    emscripten_glDeleteShader(fragment);
+    GLint linked = 0;
+    emscripten_glGetProgramiv(state.program, GL_LINK_STATUS, &linked);
+    if (linked == 0) return false;
+    emscripten_glUseProgram(state.program);
+    emscripten_glUniform1i(emscripten_glGetUniformLocation(state.program, "page"), 0);
+    state.pageSizeUniform = emscripten_glGetUniformLocation(state.program, "pageSize");
+
+    emscripten_glGenBuffers(1, &state.buffer);
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, state.buffer);
+    constexpr GLsizei STRIDE = FLOATS_PER_VERTEX * sizeof(float);
+    std::size_t offset = 0;
+    for (GLuint attribute = 0; attribute < 5; ++attribute) {
+        emscripten_glEnableVertexAttribArray(attribute);
+        emscripten_glVertexAttribPointer(attribute, sizes[attribute], GL_FLOAT, GL_FALSE, STRIDE,
+                                         reinterpret_cast<const void*>(offset));
+        offset += static_cast<std::size_t>(sizes[attribute]) * sizeof(float);
+    }
+    return true;
+}
+
+// Makes the page's WebGL texture and gives it the page's pixels.
+void uploadPage(Page& page) {
+    emscripten_glGenTextures(1, &page.webgl);
+    emscripten_glBindTexture(GL_TEXTURE_2D, page.webgl);
+    state.webglPage = NO_PAGE;
+    emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    emscripten_glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, page.width, page.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                            page.rgba.data());
+}
+
+int newPage(int width, int height, bool shared) {
+    Page page;
+    page.width = width;
+    page.height = height;
+    page.shared = shared;
+    page.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    uploadPage(page);
+    state.pages.push_back(std::move(page));
+    return static_cast<int>(state.pages.size()) - 1;
+}
+
+// Where a texture of this size goes: a free cell of a shared page, or a
+// page of its own.
+Texture place(int width, int height) {
+    if (width > CELL || height > CELL) return {newPage(width, height, false), 0, 0, width, height};
+    int index = state.pages.empty() ? NO_PAGE : static_cast<int>(state.pages.size()) - 1;
+    while (index >= 0 && !(state.pages[static_cast<std::size_t>(index)].shared &&
+                           state.pages[static_cast<std::size_t>(index)].cellsUsed < CELLS_PER_PAGE)) {
+        --index;
+    }
+    if (index == NO_PAGE) index = newPage(PAGE_SIDE, PAGE_SIDE, true);
+    const int cell = state.pages[static_cast<std::size_t>(index)].cellsUsed++;
+    return {index, cell % CELLS_PER_ROW * CELL, cell / CELLS_PER_ROW * CELL, width, height};
+}
+
+// Copies a texture's pixels (zeros when there are none) into its page and into WebGL.
+void writeTexels(const Texture& texture, const std::uint8_t* rgba) {
+    Page& page = state.pages[static_cast<std::size_t>(texture.page)];
+    const std::size_t row = static_cast<std::size_t>(texture.width) * 4;
+    std::vector<std::uint8_t> zeros;
+    if (rgba == nullptr) {
+        zeros.assign(row * static_cast<std::size_t>(texture.height), 0);
+        rgba = zeros.data();
+    }
+    for (int y = 0; y < texture.height; ++y) {
+        const std::size_t to = (static_cast<std::size_t>(texture.y + y) * static_cast<std::size_t>(page.width) +
+                                static_cast<std::size_t>(texture.x)) *
+                               4;
+        std::copy_n(rgba + row * static_cast<std::size_t>(y), row, page.rgba.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+    bindPage(texture.page);
+    emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    emscripten_glTexSubImage2D(GL_TEXTURE_2D, 0, texture.x, texture.y, texture.width, texture.height, GL_RGBA,
+                               GL_UNSIGNED_BYTE, rgba);
 }
 
 struct TextureMapping {
@@ -191,22 +340,101 @@ TextureMapping textureMapping(const std::array<Vertex, 4>& quad) {
             static_cast<float>((dt2 * e1x - dt1 * e2x) / determinant)};
 }
 
+// True when all four corners lie beyond one plane of the clip volume.
+bool outsideClipVolume(const std::array<Vertex, 4>& quad) {
+    const auto all = [&](auto beyond) { return std::all_of(quad.begin(), quad.end(), beyond); };
+    return all([](const Vertex& v) { return v.x < -1.0f; }) || all([](const Vertex& v) { return v.x > 1.0f; }) ||
+           all([](const Vertex& v) { return v.y < -1.0f; }) || all([](const Vertex& v) { return v.y > 1.0f; }) ||
+           all([](const Vertex& v) { return v.z < -1.0f; }) || all([](const Vertex& v) { return v.z > 1.0f; });
+}
+
+// The bound texture's place, or an untextured one (width 0) when
+// texturing is off or the texture has no pixels.
+Texture sampled() {
+    const GLuint name = state.boundTexture;
+    if (!state.texturing || name == 0 || name > state.textures.size()) return {};
+    return state.textures[name - 1];
+}
+
+bool enabled(GLenum capability) {
+    const std::vector<GLenum>& on = state.passed.enabled;
+    return std::find(on.begin(), on.end(), capability) != on.end();
+}
+
+// True when blending with source alpha over the rest leaves every pixel as
+// it is: the quad's four alphas are 0 (textures only modulate them).
+bool transparent(const std::array<Vertex, 4>& quad) {
+    const PassedState& passed = state.passed;
+    return enabled(GL_BLEND) && passed.blendSource == GL_SRC_ALPHA &&
+           passed.blendDestination == GL_ONE_MINUS_SRC_ALPHA &&
+           std::all_of(quad.begin(), quad.end(), [](const Vertex& v) { return v.a == 0.0f; });
+}
+
 void appendQuad() {
+    if (state.scissorEmpty || outsideClipVolume(state.quad) || transparent(state.quad)) return;
     constexpr GLsizei QUAD_VERTICES = 6;
+    const Texture texture = sampled();
+    const bool textured = texture.page != NO_PAGE;
     const GLint first = static_cast<GLint>(state.batch.size() / FLOATS_PER_VERTEX);
     Draw* last = state.draws.empty() ? nullptr : &state.draws.back();
-    if (last != nullptr && last->textured == state.texturing &&
-        (!state.texturing || last->texture == state.boundTexture)) {
+    if (last != nullptr && (!textured || last->page == NO_PAGE || last->page == texture.page)) {
+        if (textured) last->page = texture.page;
         last->count += QUAD_VERTICES;
     } else {
-        state.draws.push_back({state.texturing, state.boundTexture, first, QUAD_VERTICES});
+        state.draws.push_back({textured ? texture.page : NO_PAGE, first, QUAD_VERTICES});
     }
     const TextureMapping m = textureMapping(state.quad);
+    const auto placeX = static_cast<float>(texture.x);
+    const auto placeY = static_cast<float>(texture.y);
+    const auto placeWidth = static_cast<float>(textured ? texture.width : 0);
+    const auto placeHeight = static_cast<float>(texture.height);
     for (const int corner : {0, 1, 2, 0, 2, 3}) {
         const Vertex& v = state.quad[static_cast<std::size_t>(corner)];
-        state.batch.insert(state.batch.end(),
-                           {v.x, v.y, v.z, v.r, v.g, v.b, v.a, m.x, m.y, m.s, m.t, m.dsdx, m.dsdy, m.dtdx, m.dtdy});
+        state.batch.insert(state.batch.end(), {v.x, v.y, v.z, v.r, v.g, v.b, v.a, m.x, m.y, m.s, m.t, m.dsdx, m.dsdy,
+                                               m.dtdx, m.dtdy, placeX, placeY, placeWidth, placeHeight});
     }
+}
+
+int scaled(int value) { return static_cast<int>(std::lround(static_cast<float>(value) * state.pixelScale)); }
+
+void applyViewport() {
+    const int* given = state.passed.viewport;
+    const int viewport[4] = {scaled(given[0]), scaled(given[1]), scaled(given[2]), scaled(given[3])};
+    for (int i = 0; i < 4; ++i) state.viewport[i] = static_cast<float>(viewport[i]);
+    emscripten_glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+void applyScissor() {
+    const int* given = state.passed.scissor;
+    emscripten_glScissor(scaled(given[0]), scaled(given[1]), scaled(given[2]), scaled(given[3]));
+}
+
+void updateScissorEmpty() {
+    state.scissorEmpty = enabled(GL_SCISSOR_TEST) && (state.passed.scissor[2] <= 0 || state.passed.scissor[3] <= 0);
+}
+
+void setCapability(GLenum capability, bool on) {
+    flush();
+    std::vector<GLenum>& list = state.passed.enabled;
+    list.erase(std::remove(list.begin(), list.end(), capability), list.end());
+    if (on) {
+        list.push_back(capability);
+        emscripten_glEnable(capability);
+    } else {
+        emscripten_glDisable(capability);
+    }
+    updateScissorEmpty();
+}
+
+// Sets in WebGL everything the demo had set through the subset.
+void applyPassedState() {
+    const PassedState& passed = state.passed;
+    for (const GLenum capability : passed.enabled) emscripten_glEnable(capability);
+    emscripten_glBlendFunc(passed.blendSource, passed.blendDestination);
+    emscripten_glClearColor(passed.clearColour[0], passed.clearColour[1], passed.clearColour[2], passed.clearColour[3]);
+    emscripten_glPixelStorei(GL_PACK_ALIGNMENT, passed.packAlignment);
+    applyViewport();
+    applyScissor();
 }
 
 }  // namespace
@@ -214,47 +442,35 @@ void appendQuad() {
 bool glSubsetInit(float pixelScale) {
     state = State{};
     state.pixelScale = pixelScale;
-    const GLuint vertex = compile(GL_VERTEX_SHADER, VERTEX_SHADER);
-    const GLuint fragment = compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
-    if (vertex == 0 || fragment == 0) return false;
-    state.program = emscripten_glCreateProgram();
-    emscripten_glAttachShader(state.program, vertex);
-    emscripten_glAttachShader(state.program, fragment);
-    emscripten_glBindAttribLocation(state.program, 0, "position");
-    emscripten_glBindAttribLocation(state.program, 1, "colour");
-    emscripten_glBindAttribLocation(state.program, 2, "textureOrigin");
-    emscripten_glBindAttribLocation(state.program, 3, "textureAxes");
-    emscripten_glLinkProgram(state.program);
-    emscripten_glDeleteShader(vertex);
-    emscripten_glDeleteShader(fragment);
-    GLint linked = 0;
-    emscripten_glGetProgramiv(state.program, GL_LINK_STATUS, &linked);
-    if (linked == 0) return false;
-    emscripten_glUseProgram(state.program);
-    emscripten_glUniform1i(emscripten_glGetUniformLocation(state.program, "picture"), 0);
-    state.texturedUniform = emscripten_glGetUniformLocation(state.program, "textured");
-
-    emscripten_glGenBuffers(1, &state.buffer);
-    emscripten_glBindBuffer(GL_ARRAY_BUFFER, state.buffer);
-    constexpr GLsizei STRIDE = FLOATS_PER_VERTEX * sizeof(float);
-    const GLint sizes[4] = {3, 4, 4, 4};
-    std::size_t offset = 0;
-    for (GLuint attribute = 0; attribute < 4; ++attribute) {
-        emscripten_glEnableVertexAttribArray(attribute);
-        emscripten_glVertexAttribPointer(attribute, sizes[attribute], GL_FLOAT, GL_FALSE, STRIDE,
-                                         reinterpret_cast<const void*>(offset));
-        offset += static_cast<std::size_t>(sizes[attribute]) * sizeof(float);
-    }
-    return true;
+    return buildProgram();
 }
 
 void glSubsetFlush() { flush(); }
 
+void glSubsetSetPixelScale(float pixelScale) {
+    flush();
+    state.pixelScale = pixelScale;
+    applyViewport();
+    applyScissor();
+}
+
+bool glSubsetRestore() {
+    state.batch.clear();
+    state.draws.clear();
+    state.program = 0;
+    state.buffer = 0;
+    state.webglPage = NO_PAGE;
+    if (!buildProgram()) return false;
+    for (Page& page : state.pages) uploadPage(page);
+    applyPassedState();
+    return true;
+}
+
+std::uint64_t glSubsetClears() { return state.clears; }
+
 void glSubsetRelease() {
     state.batch.clear();
-    if (!state.textures.empty()) {
-        emscripten_glDeleteTextures(static_cast<GLsizei>(state.textures.size()), state.textures.data());
-    }
+    for (const Page& page : state.pages) emscripten_glDeleteTextures(1, &page.webgl);
     if (state.buffer != 0) emscripten_glDeleteBuffers(1, &state.buffer);
     if (state.program != 0) emscripten_glDeleteProgram(state.program);
     state = State{};
@@ -350,8 +566,7 @@ void glEnable(GLenum capability) {
         state.texturing = true;
         return;
     }
-    flush();
-    emscripten_glEnable(capability);
+    platform::web::setCapability(capability, true);
 }
 
 void glDisable(GLenum capability) {
@@ -359,55 +574,82 @@ void glDisable(GLenum capability) {
         state.texturing = false;
         return;
     }
-    flush();
-    emscripten_glDisable(capability);
+    platform::web::setCapability(capability, false);
 }
 
 // Only GL_TEXTURE_2D exists in the subset.
 void glBindTexture(GLenum, GLuint texture) { state.boundTexture = texture; }
 
 void glGenTextures(GLsizei count, GLuint* names) {
-    emscripten_glGenTextures(count, names);
-    state.textures.insert(state.textures.end(), names, names + count);
+    for (GLsizei i = 0; i < count; ++i) {
+        state.textures.emplace_back();
+        names[i] = static_cast<GLuint>(state.textures.size());
+    }
 }
 
-void glTexParameteri(GLenum target, GLenum name, GLint value) {
-    flush();
-    platform::web::bindForWebgl(state.boundTexture);
-    emscripten_glTexParameteri(target, name, value);
-}
+// Every texture is sampled nearest and repeats, the way the demo sets them.
+void glTexParameteri(GLenum, GLenum, GLint) {}
 
-void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
-                  GLenum format, GLenum type, const void* pixels) {
-    flush();
-    platform::web::bindForWebgl(state.boundTexture);
-    emscripten_glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
+// Level 0, RGBA and unsigned bytes, as the demo uploads; a texture without
+// a size is opaque black, as WebGL samples an incomplete one.
+void glTexImage2D(GLenum, GLint level, GLint, GLsizei width, GLsizei height, GLint, GLenum, GLenum,
+                  const void* pixels) {
+    const GLuint name = state.boundTexture;
+    if (level != 0 || name == 0 || name > state.textures.size()) return;
+    platform::web::flush();
+    static constexpr std::uint8_t BLACK[4] = {0, 0, 0, 255};
+    const bool empty = width <= 0 || height <= 0;
+    if (empty) {
+        width = 1;
+        height = 1;
+        pixels = BLACK;
+    }
+    platform::web::Texture& texture = state.textures[name - 1];
+    if (texture.page == platform::web::NO_PAGE || texture.width != width || texture.height != height) {
+        texture = platform::web::place(width, height);
+    }
+    platform::web::writeTexels(texture, static_cast<const std::uint8_t*>(pixels));
 }
 
 void glBlendFunc(GLenum source, GLenum destination) {
     flush();
+    state.passed.blendSource = source;
+    state.passed.blendDestination = destination;
     emscripten_glBlendFunc(source, destination);
 }
 
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
+    const float colour[4] = {red, green, blue, alpha};
+    std::copy_n(colour, 4, state.passed.clearColour);
     emscripten_glClearColor(red, green, blue, alpha);
 }
 
+// The demo clears once per frame, drawn or stepped unseen.
 void glClear(GLbitfield mask) {
     flush();
+    ++state.clears;
     emscripten_glClear(mask);
 }
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     flush();
-    const float scale = state.pixelScale;
-    const auto scaled = [scale](int value) { return static_cast<int>(std::lround(static_cast<float>(value) * scale)); };
-    const int viewport[4] = {scaled(x), scaled(y), scaled(width), scaled(height)};
-    for (int i = 0; i < 4; ++i) state.viewport[i] = static_cast<float>(viewport[i]);
-    emscripten_glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    const int given[4] = {x, y, width, height};
+    std::copy_n(given, 4, state.passed.viewport);
+    platform::web::applyViewport();
 }
 
-void glPixelStorei(GLenum name, GLint value) { emscripten_glPixelStorei(name, value); }
+void glScissor(GLint x, GLint y, GLsizei width, GLsizei height) {
+    flush();
+    const int given[4] = {x, y, width, height};
+    std::copy_n(given, 4, state.passed.scissor);
+    platform::web::updateScissorEmpty();
+    platform::web::applyScissor();
+}
+
+void glPixelStorei(GLenum name, GLint value) {
+    if (name == GL_PACK_ALIGNMENT) state.passed.packAlignment = value;
+    emscripten_glPixelStorei(name, value);
+}
 
 void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels) {
     flush();

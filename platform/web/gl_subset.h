@@ -5,6 +5,8 @@
 // handle on the subset's own state.
 #pragma once
 
+#include <cstdint>
+
 namespace platform::web {
 
 // Builds the shader and vertex buffer in the current WebGL context. The
@@ -13,6 +15,18 @@ bool glSubsetInit(float pixelScale);
 
 // Draws what is still batched; called before presenting or reading.
 void glSubsetFlush();
+
+// The canvas's drawing buffer changed size: `pixelScale` device pixels now
+// make one of the demo's.
+void glSubsetSetPixelScale(float pixelScale);
+
+// Rebuilds everything in a restored context (after the browser lost it)
+// from what the subset kept: the shader, every texture's pixels, the state
+// set through it. False when WebGL refuses.
+bool glSubsetRestore();
+
+// Frames begun: the demo clears once per frame, drawn or stepped unseen.
+std::uint64_t glSubsetClears();
 
 // Deletes the subset's objects and every texture made through it.
 void glSubsetRelease();

@@ -1,8 +1,11 @@
-// The window is the page's canvas: 600 by 600 CSS pixels, backed by as many
-// device pixels as the screen has, with a WebGL 1 context drawn through the
-// GL subset. Keys and the page's closing arrive in a queue the page fills;
-// one is taken per call, and Escape or closing posts the quit message behind
-// whatever is queued, as the desktop backends do.
+// The window is the page's canvas: a square as large as the viewport allows,
+// backed by at most the window's size in device pixels (the page sets both,
+// and changes them when the viewport changes), with a WebGL 1 context drawn
+// through the GL subset. The browser's animation frames set the pace. Keys
+// and the page's closing arrive in a queue the page fills; one is taken per
+// call, and Escape or closing posts the quit message behind whatever is
+// queued, as the desktop backends do. A lost WebGL context is rebuilt when
+// the browser restores it; the demo steps on meanwhile.
 #include <GL/gl.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -11,13 +14,14 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/web/cooperative_threads.h"
 #include "platform/web/gl_subset.h"
 
 namespace platform {
 
 struct Window {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context;
-    int size;  // in CSS pixels, which the GL subset's viewport scales
+    int size;  // in the demo's pixels, which the GL subset's viewport scales
 };
 
 namespace {
@@ -33,7 +37,11 @@ EM_JS(void, page_open_canvas, (const char* title, int width, int height), {
 });
 EM_JS(int, page_take_event, (), { return whitepinePage.takeEvent(); });
 EM_JS(void, page_post_quit, (), { whitepinePage.postQuit(); });
-EM_JS(void, page_frame_presented, (), { whitepinePage.framePresented(); });
+EM_JS(void, page_frame_presented, (double steps), { whitepinePage.framePresented(steps); });
+EM_JS(int, page_steps_every_frame, (), { return whitepinePage.stepsEveryFrame(); });
+EM_JS(int, page_take_canvas_change, (), { return whitepinePage.takeCanvasChange(); });
+EM_JS(int, page_take_context_restored, (), { return whitepinePage.takeContextRestored(); });
+EM_JS(void, page_context_unusable, (), { whitepinePage.contextUnusable(); });
 EM_JS(int, page_wants_pixels, (), { return whitepinePage.wantsPixels(); });
 EM_JS(void, page_keep_pixels, (const unsigned char* pixels, int width, int height), {
     whitepinePage.keepPixels(HEAPU8.slice(pixels, pixels + width * height * 4), width, height);
@@ -50,6 +58,13 @@ void keepPixelsForTests(Window* window) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     page_keep_pixels(pixels.data(), width, height);
+}
+
+float pixelScale(const Window* window) {
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    emscripten_webgl_get_drawing_buffer_size(window->context, &pixelWidth, &pixelHeight);
+    return static_cast<float>(pixelWidth) / static_cast<float>(window->size);
 }
 
 }  // namespace
@@ -93,16 +108,25 @@ Message takeMessage(Window*) {
     }
 }
 
+// With the page's ?capture=, every frame takes one step, so that the frames
+// asked for are drawn.
+double waitForDisplayFrame(Window* window) {
+    const double now = web::waitForAnimationFrame();
+    if (page_take_context_restored() != 0 && !web::glSubsetRestore()) page_context_unusable();
+    if (page_take_canvas_change() != 0) web::glSubsetSetPixelScale(pixelScale(window));
+    return page_steps_every_frame() != 0 ? -1 : now;
+}
+
 DrawingSquare drawingSquare(Window* window) { return {0, 0, window->size}; }
 
-// The browser presents the canvas when the loop yields to it, in the sleep
-// that follows.
 void setWindowIcon(Window*, const std::uint8_t*, int, int) {}  // the page has its own
 
+// The browser presents the canvas when the loop yields to it, while it
+// waits for the next animation frame.
 void swapBuffers(Window* window) {
     web::glSubsetFlush();
     if (page_wants_pixels() != 0) keepPixelsForTests(window);
-    page_frame_presented();
+    page_frame_presented(static_cast<double>(web::glSubsetClears()));
     // Only with the page's ?stop=N, for screenshots: the picture stays.
     while (page_holds() != 0) sleepMs(HOLD_POLL_MS);
 }

@@ -18,15 +18,21 @@ struct LoopRun {
     int exitCode;
     int framesDrawn;
     std::string trace;
+    std::string steps;  // 'D' a step drawn, 'u' a step taken unseen
 };
 
 LoopRun runScript() {
     const platform::OpenResult opened = platform::openWindow("test", 600, 600);
     EXPECT_NE(opened.window, nullptr);
     int framesDrawn = 0;
-    const int exitCode = runFrameLoop(opened.window, [&](const platform::DrawingSquare&) { ++framesDrawn; });
+    std::string steps;
+    const int exitCode = runFrameLoop(opened.window, {[&](const platform::DrawingSquare&) {
+                                                          ++framesDrawn;
+                                                          steps += 'D';
+                                                      },
+                                                      [&](const platform::DrawingSquare&) { steps += 'u'; }});
     platform::closeWindow(opened.window);
-    return {exitCode, framesDrawn, platform::fake::trace()};
+    return {exitCode, framesDrawn, platform::fake::trace(), steps};
 }
 
 class FrameLoop : public testing::Test {
@@ -78,6 +84,21 @@ TEST_F(FrameLoop, TheQuitMessageComesAfterTheMessagesAlreadyWaiting) {
     EXPECT_EQ(run.framesDrawn, 0);
 }
 
+// A display that asks for frames sets the pace: one step per 10 ms of its
+// clock, the steps between two frames taken unseen, at most 10 per frame.
+TEST_F(FrameLoop, ADisplayClockStepsTheSceneAtTheDesktopsPace) {
+    // 0 and 300 ms: the first frame (which loads the pictures) and the one
+    // after it draw a step each, and the clock starts at the second, at
+    // step 1. 305: step 1 is drawn already, nothing due. 330: step 4 due,
+    // 2 and 3 unseen. 2300: step 201 due, only 10 taken (up to step 14).
+    // 2316: the clock waited for the dropped steps, so step 15 is next.
+    platform::fake::setDisplayTimes({0, 300, 305, 330, 2300, 2316});
+    platform::fake::queueEvent(Event::EscapeKey, 5);
+    const LoopRun run = runScript();
+    EXPECT_EQ(run.steps, "DDuuDuuuuuuuuuDD");
+    EXPECT_EQ(run.trace, "-|-|--|-|-|EQ");
+}
+
 // The fullscreen key switches from the next frame on: the frames in between
 // are drawn in the largest square centred on the monitor, then in the
 // window's 600 again; Escape quits from full screen as from the window.
@@ -103,7 +124,8 @@ TEST_F(FrameLoop, TheFullscreenKeySwitchesTheSquareTheFramesAreDrawnIn) {
         const platform::OpenResult opened = platform::openWindow("test", 600, 600);
         ASSERT_NE(opened.window, nullptr);
         std::vector<platform::DrawingSquare> squares;
-        runFrameLoop(opened.window, [&](const platform::DrawingSquare& square) { squares.push_back(square); });
+        runFrameLoop(opened.window, {[&](const platform::DrawingSquare& square) { squares.push_back(square); },
+                                     [](const platform::DrawingSquare&) {}});
         platform::closeWindow(opened.window);
 
         EXPECT_EQ(platform::fake::trace(), "-|F-|-|F-|EQ");

@@ -42,7 +42,8 @@ const FLAGS = [
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
 ];
 
-async function launchChromium() {
+// `screen` may set another viewport, deviceScaleFactor, isMobile or hasTouch.
+async function launchChromium(screen = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'whitepine-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
@@ -50,6 +51,7 @@ async function launchChromium() {
     args: FLAGS,
     viewport: { width: 800, height: 700 },
     deviceScaleFactor: 1,
+    ...screen,
   });
   return {
     context,

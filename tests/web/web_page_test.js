@@ -27,6 +27,12 @@ const RATE = 48000;
 const COMPARED_SECONDS = 10;
 const TAPPED_SECONDS = 12;  // the compared stretch, after any leading silence
 const FRAME_TIMEOUT_MS = 15 * 60 * 1000;  // 3000 frames in software rendering on a busy machine
+// The desktop's pace: a step per 10 ms of wall time, at most 10 steps per
+// shown frame; the flash (alpha 2.0, less 0.003 a step) is gone at step 667.
+const STEP_MS = 10;
+const MAX_CATCH_UP = 10;
+const FLASH_GONE_STEP = 667;
+const PACE_TOLERANCE = 0.1;
 
 function options() {
   const given = { site: 'build-web', xmrender: 'build/bin/xmrender', golden: 'tests/golden' };
@@ -116,6 +122,25 @@ function wavSamples(file) {
   throw new Error(`${file}: no data chunk`);
 }
 
+// Logs every animation frame's time with the scene's steps at it.
+function logAnimationFrames() {
+  window.animationFrames = [];
+  const log = (time) => {
+    if (typeof whitepinePage !== 'undefined' && whitepinePage.framesDrawn > 0) animationFrames.push([time, whitepinePage.steps]);
+    requestAnimationFrame(log);
+  };
+  requestAnimationFrame(log);
+}
+
+// Distinct colours in a PNG screenshot: a scene drawn with its textures has
+// thousands, a picture without them a few hundred.
+function distinctColours(png) {
+  const { rgba } = readRgbaPng(png);
+  const seen = new Set();
+  for (let i = 0; i < rgba.length; i += 4) seen.add((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]);
+  return seen.size;
+}
+
 // Index of the first stereo frame that is not silent.
 function firstSound(samples) {
   for (let i = 0; i < samples.length; i += 2) {
@@ -152,11 +177,12 @@ async function main() {
       assert.ok(await page.isHidden('#canvas'));
     });
 
-    await check('the click opens a 600x600 canvas and frames advance', async () => {
+    await check('the click opens the canvas as the largest square of the 800x700 view, 600x600 pixels behind it', async () => {
       await page.click('#start');
       await waitFor(page, () => whitepinePage.framesDrawn > 10, 60000);
       const box = await page.locator('#canvas').boundingBox();
-      assert.deepStrictEqual([box.width, box.height], [600, 600]);
+      assert.deepStrictEqual([box.x, box.y, box.width, box.height], [50, 0, 700, 700]);
+      assert.deepStrictEqual(await pageValue(page, () => [whitepinePage.frameSize, document.getElementById('canvas').width, document.getElementById('canvas').height]), [600, 600, 600]);
       const clickToFirst = await pageValue(page, () => whitepinePage.firstFrameAt - whitepinePage.startedAt);
       console.log(`     measured: click to first frame ${clickToFirst.toFixed(0)} ms`);
     });
@@ -235,6 +261,67 @@ async function main() {
 
     await check('no console error or warning, no failed request, nothing outside the origin', async () => {
       assert.deepStrictEqual(faults, []);
+    });
+
+
+    // The page at its normal pace: no test hooks in the address.
+    const paced = await browser.context.newPage();
+    const pacedFaults = watchPage(paced, origin);
+    await paced.addInitScript(logAnimationFrames);
+    await paced.goto(site.url);
+    await paced.click('#start');
+
+    await check('the scene steps 100 times a second of wall time, at most 10 per shown frame: the flash ends on time', async () => {
+      await waitFor(paced, (step) => whitepinePage.steps > step + 100, 120000, FLASH_GONE_STEP);
+      const frames = await pageValue(paced, () => animationFrames);
+      // From the second frame on (the first loads the pictures, and the clock starts after it).
+      const from = frames.findIndex(([, steps]) => steps >= 2);
+      const to = frames.findIndex(([, steps]) => steps >= FLASH_GONE_STEP);
+      let expected = 0;
+      for (let i = from + 1; i <= to; ++i) expected += Math.min(frames[i][0] - frames[i - 1][0], MAX_CATCH_UP * STEP_MS) / STEP_MS;
+      const taken = frames[to][1] - frames[from][1];
+      const seconds = (frames[to][0] - frames[from][0]) / 1000;
+      console.log(`     measured: the flash gone ${seconds.toFixed(2)} s after the second frame, ${taken} steps for ${expected.toFixed(0)} due`);
+      assert.ok(Math.abs(taken - expected) <= expected * PACE_TOLERANCE + MAX_CATCH_UP, `${taken} steps taken, ${expected.toFixed(1)} due`);
+    });
+
+    await check('a lost WebGL context: the demo steps on, and once restored it draws the scene again', async () => {
+      await paced.evaluate(() => {
+        window.contextControl = document.getElementById('canvas').getContext('webgl').getExtension('WEBGL_lose_context');
+        contextControl.loseContext();
+      });
+      const lostAt = await pageValue(paced, () => whitepinePage.steps);
+      await waitFor(paced, (steps) => whitepinePage.steps > steps + 20, 30000, lostAt);
+      await paced.evaluate(() => contextControl.restoreContext());
+      const restoredAt = await pageValue(paced, () => whitepinePage.steps);
+      await waitFor(paced, (steps) => whitepinePage.steps > steps + 20, 30000, restoredAt);
+      assert.ok(await paced.isVisible('#canvas'));
+      const colours = distinctColours(await paced.locator('#canvas').screenshot());
+      assert.ok(colours > 2000, `only ${colours} colours on the canvas`);
+    });
+
+    await check('the paced page logs nothing and loads everything', async () => {
+      assert.deepStrictEqual(pacedFaults, []);
+      await paced.close();
+    });
+
+    await check('a 390x844 phone at 3x: "tap to start", the whole canvas in view, 600x600 pixels behind it', async () => {
+      const phone = await browser.context.newPage();
+      const phoneFaults = watchPage(phone, origin);
+      const cdp = await browser.context.newCDPSession(phone);
+      await cdp.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+      await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true });
+      await phone.goto(site.url);
+      assert.match(await phone.textContent('#start'), /tap to start/);
+      await phone.click('#start');
+      await waitFor(phone, () => whitepinePage.framesDrawn > 2, 120000);
+      const box = await phone.locator('#canvas').boundingBox();
+      assert.deepStrictEqual([box.x, box.width, box.height], [0, 390, 390]);
+      assert.ok(box.y >= 0 && box.y + box.height <= 844, `canvas from y ${box.y} to ${box.y + box.height}`);
+      const store = await pageValue(phone, () => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+      assert.deepStrictEqual(store, [600, 600]);
+      assert.deepStrictEqual(phoneFaults, []);
+      await phone.close();
     });
 
     const lacking = [

@@ -1,7 +1,5 @@
 #include "tools/capture/renderer.h"
 
-#include <GL/gl.h>
-
 #include <cstdio>
 
 #include "app/picture_folder.h"
@@ -44,9 +42,6 @@ void Renderer::checkPictures() {
 }
 
 void Renderer::drawUnseen() {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 0, 0);
-    drawFrame(scene_, loop_, square_);
-    glDisable(GL_SCISSOR_TEST);
+    stepFrameUnseen(scene_, loop_, square_);
     checkPictures();
 }

@@ -33,9 +33,7 @@ class Renderer {
     // first one loads the pictures: any that failed are named on stderr at
     // once, and the run ends in failure.
     void draw();
-    // Steps the next frame as draw() does, but an empty scissor box keeps
-    // every pixel from being drawn: for frames nobody sees, at a fraction of
-    // the cost. The next draw() clears and draws a whole frame again.
+    // Steps the next frame as draw() does without drawing a pixel (stepFrameUnseen).
     void drawUnseen();
     void present() { platform::swapBuffers(window_); }
     const Scene& scene() const { return scene_; }

@@ -1,10 +1,13 @@
 'use strict';
-// The page around the demo: the start and end screens, the key queue the
-// program takes its messages from, the sound outputs it plays through, and
-// three hooks for tests and screenshots (?capture=0,400 keeps the pixels of
-// those frames, ?tap=SECONDS keeps the first samples handed to the browser,
-// ?stop=N stops the pictures after frame N while the sound plays on).
-// Without them nothing differs in what is drawn or played.
+// The page around the demo: the download with its progress, the start and
+// end screens, the canvas fitted to the viewport, full screen, the key queue
+// the program takes its messages from, the animation frames that pace it,
+// a lost WebGL context, the sound outputs it plays through, and three hooks
+// for tests and screenshots (?capture=0,400 keeps the pixels of those
+// frames, ?tap=SECONDS keeps the first samples handed to the browser,
+// ?stop=N stops the pictures after frame N while the sound plays on; with
+// the first and the last, every frame takes one step, so that those frames
+// are drawn). Without them nothing differs in what is drawn or played.
 
 const EVENT = { NONE: 0, QUIT: 1, ESCAPE: 2, CLOSE: 3, OTHER: 4 };
 // How far ahead of the browser's playing the sound is handed over: enough
@@ -53,23 +56,46 @@ class Feed extends AudioWorkletProcessor {
 registerProcessor('whitepine-feed', Feed);
 `;
 const UNSUPPORTED = 'This browser cannot play the demo: it needs WebGL and Web Audio.';
+const NOT_DOWNLOADED = 'The demo could not be downloaded: reload the page to try again.';
+const CONTEXT_GONE = 'The graphics device was lost and the picture cannot come back: reload the page.';
+const CONTEXT_WAIT_MS = 5000;  // how long a lost picture may wait for the browser to restore it
+const POINTER_SHOWN_MS = 2000;  // the cursor and the full-screen button after the pointer moves
+const FILES = ['whitepine.wasm', 'whitepine.data', 'whitepine.js'];
 // Browsers offer sound worklets only to pages from HTTPS or this computer.
 const INSECURE = 'This page must be served over HTTPS (or from this computer) to play the demo.';
 
 const params = new URLSearchParams(location.search);
 const elements = {
+  stage: document.getElementById('stage'),
   canvas: document.getElementById('canvas'),
   start: document.getElementById('start'),
+  prompt: document.getElementById('prompt'),
+  progress: document.getElementById('progress'),
   ended: document.getElementById('ended'),
+  again: document.getElementById('again'),
   message: document.getElementById('message'),
+  fullscreen: document.getElementById('fullscreen'),
 };
+// Touch screens are tapped.
+const touch = window.matchMedia('(pointer: coarse)').matches;
+const press = touch ? 'tap' : 'click';
 
 function show(name) {
   for (const key of ['canvas', 'start', 'ended', 'message']) elements[key].hidden = key !== name;
+  elements.fullscreen.hidden = name !== 'canvas' || !document.fullscreenEnabled;
+  document.body.classList.toggle('running', name === 'canvas');
 }
 
 const whitepinePage = {
   state: 'start',  // start, running, ended or failed
+  loaded: false,  // the program is downloaded and running
+  frameSize: 0,  // the backing store's largest side, the demo's window size
+  canvasChanged: false,
+  contextLost: false,
+  contextRestored: false,
+  animationFrameTime: -1,
+  wakeForFrame: null,
+  pointerTimer: 0,
   audio: null,
   feeder: null,  // resolves once the sound thread's code is loaded
   startAsked: false,
@@ -78,11 +104,13 @@ const whitepinePage = {
   nextOutput: 1,
   // For tests and measurements.
   framesDrawn: 0,
+  steps: 0,  // the scene's steps, drawn or not
   startedAt: 0,
   firstFrameAt: 0,
   captureAt: new Set((params.get('capture') || '').split(',').filter((s) => s !== '').map(Number)),
   frames: {},
   stopAfter: params.has('stop') ? Number(params.get('stop')) : Infinity,
+  everyFrame: params.has('capture') || params.has('stop'),
   tapFrames: Math.round(Number(params.get('tap') || 0) * 48000),
   tapped: [],
   tappedFrames: 0,
@@ -100,10 +128,90 @@ const whitepinePage = {
     this.state = 'running';
     this.events = [];
     this.framesDrawn = 0;
+    this.steps = 0;
     this.firstFrameAt = 0;
     this.startedAt = performance.now();
     this.startAsked = true;
-    show('canvas');
+    // The start screen stays, with its progress, until the program opens the canvas.
+    if (!this.loaded) elements.prompt.textContent = 'starting once loaded';
+  },
+
+  // Downloads the program and its pictures, showing how far it got, then runs it.
+  async load() {
+    const received = FILES.map(() => 0);
+    const sizes = FILES.map(() => 0);
+    const progress = () => {
+      const total = sizes.reduce((a, b) => a + b, 0);
+      if (total > 0) elements.progress.value = received.reduce((a, b) => a + b, 0) / total;
+    };
+    const download = async (name, index) => {
+      const response = await fetch(name);
+      if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
+      sizes[index] = Number(response.headers.get('Content-Length')) || 0;
+      const chunks = [];
+      for (const reader = response.body.getReader(); ;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        chunks.push(value);
+        received[index] += value.length;
+        progress();
+      }
+      return new Blob(chunks).arrayBuffer();
+    };
+    let files;
+    try {
+      files = await Promise.all(FILES.map(download));
+    } catch {
+      this.fail(NOT_DOWNLOADED);
+      return;
+    }
+    const [wasm, data, script] = files;
+    Module.instantiateWasm = (imports, receive) => {
+      WebAssembly.instantiate(wasm, imports).then((result) => receive(result.instance, result.module),
+        () => this.fail(UNSUPPORTED));
+      return {};
+    };
+    Module.getPreloadedPackage = () => data;
+    Module.onRuntimeInitialized = () => {
+      this.loaded = true;
+      elements.progress.hidden = true;
+      if (this.state === 'start') elements.prompt.textContent = `${press} to start`;
+    };
+    const element = document.createElement('script');
+    element.textContent = new TextDecoder().decode(script);
+    document.body.appendChild(element);
+  },
+
+  toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else if (document.fullscreenEnabled) document.documentElement.requestFullscreen().catch(() => {});
+  },
+
+  // The backing store: the canvas's size in device pixels, at most the
+  // demo's window size, so that a dense screen costs no more than the desktop.
+  fitCanvas() {
+    if (this.frameSize === 0) return;
+    const side = elements.stage.getBoundingClientRect().width * (window.devicePixelRatio || 1);
+    const pixels = Math.max(1, Math.min(this.frameSize, Math.round(side)));
+    const canvas = elements.canvas;
+    if (canvas.width === pixels && canvas.height === pixels) return;
+    canvas.width = pixels;
+    canvas.height = pixels;
+    this.canvasChanged = true;
+  },
+
+  pointerMoved() {
+    document.body.classList.add('pointing');
+    clearTimeout(this.pointerTimer);
+    this.pointerTimer = setTimeout(() => document.body.classList.remove('pointing'), POINTER_SHOWN_MS);
+  },
+
+  // The tab hidden or shown: the sound pauses with the pictures (which get
+  // no animation frames while hidden) and both go on together.
+  visibilityChanged(hidden) {
+    if (this.audio === null || this.state !== 'running') return;
+    if (hidden) this.audio.suspend();
+    else this.audio.resume();
   },
 
   // Shows one sentence in place of the demo.
@@ -124,13 +232,61 @@ const whitepinePage = {
 
   openCanvas(title, width, height) {
     document.title = title;
-    const scale = window.devicePixelRatio || 1;
-    const canvas = elements.canvas;
-    canvas.style.width = width + 'px';
-    canvas.style.height = height + 'px';
-    canvas.width = Math.round(width * scale);
-    canvas.height = Math.round(height * scale);
+    this.frameSize = Math.max(width, height);
+    this.canvasChanged = false;
+    this.contextRestored = false;
     show('canvas');
+    this.fitCanvas();
+  },
+
+  takeCanvasChange() {
+    const changed = this.canvasChanged;
+    this.canvasChanged = false;
+    return changed ? 1 : 0;
+  },
+
+  contextLostNow() {
+    this.contextLost = true;
+    setTimeout(() => {
+      if (this.contextLost && this.state === 'running') this.contextUnusable();
+    }, CONTEXT_WAIT_MS);
+  },
+
+  takeContextRestored() {
+    const restored = this.contextRestored;
+    this.contextRestored = false;
+    return restored ? 1 : 0;
+  },
+
+  contextUnusable() {
+    this.fail(CONTEXT_GONE);
+  },
+
+  stepsEveryFrame() {
+    return this.everyFrame ? 1 : 0;
+  },
+
+  requestAnimationFrame() {
+    this.animationFrameTime = -1;
+    requestAnimationFrame((time) => {
+      this.animationFrameTime = time;
+      if (this.wakeForFrame !== null) this.wakeForFrame();
+    });
+  },
+
+  // Resolves at the animation frame asked for, or after `milliseconds`
+  // when not negative, whichever comes first.
+  waitForAnimationFrame(milliseconds) {
+    return new Promise((resolve) => {
+      let timer = 0;
+      const wake = () => {
+        clearTimeout(timer);
+        this.wakeForFrame = null;
+        resolve();
+      };
+      this.wakeForFrame = wake;
+      if (milliseconds >= 0) timer = setTimeout(wake, milliseconds);
+    });
   },
 
   closeCanvas() {
@@ -161,13 +317,15 @@ const whitepinePage = {
     return this.state === 'running' && this.framesDrawn > this.stopAfter ? 1 : 0;
   },
 
-  framePresented() {
+  framePresented(steps) {
     if (this.framesDrawn === 0) this.firstFrameAt = performance.now();
     this.framesDrawn += 1;
+    this.steps = steps;
   },
 
   showEnded() {
     for (const output of this.outputs.values()) this.silence(output);
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     this.state = 'ended';
     show('ended');
   },
@@ -267,6 +425,8 @@ function pressedStart(event) {
   return event.key === 'Enter' || event.key === ' ';
 }
 
+elements.prompt.textContent = `${press} to start`;
+elements.again.textContent = `${press} to start again`;
 if (!window.isSecureContext) {
   whitepinePage.fail(INSECURE);
 } else if (!supported()) {
@@ -274,6 +434,21 @@ if (!window.isSecureContext) {
 } else {
   elements.start.addEventListener('click', () => whitepinePage.begin());
   elements.ended.addEventListener('click', () => whitepinePage.begin());
+  elements.fullscreen.addEventListener('click', () => whitepinePage.toggleFullscreen());
+  elements.canvas.addEventListener('dblclick', () => whitepinePage.toggleFullscreen());
+  // Left alone, a lost context stays lost; the program rebuilds it once restored.
+  elements.canvas.addEventListener('webglcontextlost', (event) => {
+    event.preventDefault();
+    whitepinePage.contextLostNow();
+  });
+  elements.canvas.addEventListener('webglcontextrestored', () => {
+    whitepinePage.contextLost = false;
+    whitepinePage.contextRestored = true;
+  });
+  window.addEventListener('resize', () => whitepinePage.fitCanvas());
+  window.addEventListener('pointermove', () => whitepinePage.pointerMoved());
+  document.addEventListener('visibilitychange', () => whitepinePage.visibilityChanged(document.hidden));
+  whitepinePage.load();
 }
 
 window.addEventListener('keydown', (event) => {
@@ -283,6 +458,7 @@ window.addEventListener('keydown', (event) => {
     // browser's own shortcuts (with a modifier, or F1 to F12) still work.
     const shortcut = event.ctrlKey || event.metaKey || event.altKey || /^F\d+$/.test(event.key);
     if (!shortcut) event.preventDefault();
+    if (!shortcut && !event.repeat && (event.key === 'f' || event.key === 'F')) page.toggleFullscreen();
     page.events.push(event.key === 'Escape' ? EVENT.ESCAPE : EVENT.OTHER);
   } else if ((page.state === 'start' || page.state === 'ended') && pressedStart(event)) {
     event.preventDefault();
