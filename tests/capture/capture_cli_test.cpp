@@ -203,8 +203,10 @@ TEST(CaptureCli, InterruptedVideoIsFinishedWhereItStopped) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        std::freopen(outputPath.c_str(), "w", stderr);
-        std::freopen(outputPath.c_str(), "a", stdout);
+        if (std::freopen(outputPath.c_str(), "w", stderr) == nullptr ||
+            std::freopen(outputPath.c_str(), "a", stdout) == nullptr) {
+            _exit(126);
+        }
         execl(CAPTURE_PROGRAM, CAPTURE_PROGRAM, "--video", path.c_str(), "--seconds", "600", nullptr);
         _exit(127);
     }
