@@ -8,7 +8,8 @@
 //   telling the user                 x                                       x
 //   looping PCM output               x      x        x        x
 //   hosted song output                                                x
-//   sleepMs, threads                 x                                x      x
+//   sleepMs                          x                                x      x
+//   threads                          x                                       x
 //   resources, files, private heap   x                                       x
 //
 // win32/ is the whole layer on Windows. On Linux sdl/ (the demo, and sound
@@ -16,9 +17,8 @@
 // for capture and the tests) and fake/ (a scripted window without GL and a
 // sound device moved by hand, for the tests) each take the rest from posix/.
 // In the browser web/ takes resources, files and the heap from posix/ over
-// Emscripten's C library, runs threads as fibers that take turns when the
-// main program sleeps, and plays songs through a hosted song output instead
-// of a looping buffer.
+// Emscripten's C library, has no threads, and plays songs through a hosted
+// song output instead of a looping buffer.
 // The entry lives apart from the rest of sdl/, so that the tools that play
 // sound through it keep their own main. Key input for the terminal tools is
 // terminal.h, from posix/.

@@ -108,8 +108,6 @@ const whitepinePage = {
   canvasChanged: false,
   contextLost: false,
   contextRestored: false,
-  animationFrameTime: -1,
-  wakeForFrame: null,
   pointerTimer: 0,
   audio: null,
   playerLoaded: null,  // resolves once the sound thread's code is loaded
@@ -282,29 +280,6 @@ const whitepinePage = {
 
   stepsEveryFrame() {
     return this.everyFrame ? 1 : 0;
-  },
-
-  requestAnimationFrame() {
-    this.animationFrameTime = -1;
-    requestAnimationFrame((time) => {
-      this.animationFrameTime = time;
-      if (this.wakeForFrame !== null) this.wakeForFrame();
-    });
-  },
-
-  // Resolves at the animation frame asked for, or after `milliseconds`
-  // when not negative, whichever comes first.
-  waitForAnimationFrame(milliseconds) {
-    return new Promise((resolve) => {
-      let timer = 0;
-      const wake = () => {
-        clearTimeout(timer);
-        this.wakeForFrame = null;
-        resolve();
-      };
-      this.wakeForFrame = wake;
-      if (milliseconds >= 0) timer = setTimeout(wake, milliseconds);
-    });
   },
 
   closeCanvas() {
