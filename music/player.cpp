@@ -4,11 +4,11 @@
 #include "music/player.h"
 
 #include <atomic>
-#include <climits>
 
 #include "music/engine.h"
 #include "music/loop_buffer.h"
 #include "music/master_volume.h"
+#include "music/song_ref.h"
 #include "platform/platform.h"
 
 namespace music {
@@ -19,7 +19,6 @@ constexpr std::uint32_t BLOCK_BYTES = BLOCK_FRAMES * 2 * sizeof(std::int16_t);
 constexpr unsigned POLL_MS = 5;
 // How often a lost device's successor is looked for.
 constexpr unsigned REOPEN_MS = 1000;
-constexpr std::uintptr_t MAX_RESOURCE_ID = 0xFFFF;
 
 constexpr auto RELAXED = std::memory_order_relaxed;
 
@@ -135,27 +134,6 @@ bool end_unless_looping(void* context, const Engine&, bool restarted) {
     return !restarted || static_cast<const LivePlayer*>(context)->looping.load(RELAXED);
 }
 
-// Loads what `song` names into a new engine; null with player.error set
-// when it cannot.
-Engine* load(LivePlayer& player, SongRef song, std::size_t parameter, std::uint32_t flags) {
-    EngineOptions options;
-    options.rate = platform::PCM_RATE;
-    options.volume = player.volumeLevel;
-    options.noLoop = (flags & PLAY_NO_LOOP) != 0;
-    if ((flags & PLAY_FROM_MEMORY) != 0)
-        return engine_from_memory(reinterpret_cast<const void*>(song.value), parameter, options, player.error);
-    if ((flags & PLAY_FROM_FILE) != 0)
-        return engine_from_file(reinterpret_cast<const char*>(song.value), options, player.error);
-    if (song.resourceId || song.value <= MAX_RESOURCE_ID) {
-        if (song.value > INT_MAX) {
-            player.error = play_error(PlayErrorCode::NO_MODULE_DATA);
-            return nullptr;
-        }
-        return engine_from_resource(static_cast<int>(song.value), options, player.error);
-    }
-    return engine_from_resource(reinterpret_cast<const char*>(song.value), options, player.error);
-}
-
 // Closes the device and frees the engine; the thread is gone.
 void release(LivePlayer& player) {
     close_device(player);
@@ -188,7 +166,7 @@ platform::PcmOutput* const* player_play(SongRef song, std::size_t parameter, std
 
     // A device that did not open makes the start fail below, after the load.
     player.device = platform::pcmOpen();
-    player.engine = load(player, song, parameter, flags);
+    player.engine = load_song_ref(song, parameter, flags, player.volumeLevel, platform::PCM_RATE, player.error);
     if (player.engine == nullptr) return fail(player);
     player.looping.store(true, RELAXED);
     engine_watch_rows(*player.engine, end_unless_looping, &player);

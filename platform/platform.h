@@ -6,8 +6,10 @@
 //   entry (calls appMain)            x      x                         x
 //   window, GL context, messages     x      x        x        x      x
 //   telling the user                 x                                       x
-//   looping PCM output               x      x        x        x      x
-//   sleepMs, threads                 x                                x      x
+//   looping PCM output               x      x        x        x
+//   hosted song output                                                x
+//   sleepMs                          x                                x      x
+//   threads                          x                                       x
 //   resources, files, private heap   x                                       x
 //
 // win32/ is the whole layer on Windows. On Linux sdl/ (the demo, and sound
@@ -15,8 +17,8 @@
 // for capture and the tests) and fake/ (a scripted window without GL and a
 // sound device moved by hand, for the tests) each take the rest from posix/.
 // In the browser web/ takes resources, files and the heap from posix/ over
-// Emscripten's C library, and runs threads as fibers that take turns when
-// the main program sleeps.
+// Emscripten's C library, has no threads, and plays songs through a hosted
+// song output instead of a looping buffer.
 // The entry lives apart from the rest of sdl/, so that the tools that play
 // sound through it keep their own main. Key input for the terminal tools is
 // terminal.h, from posix/.
@@ -127,6 +129,37 @@ bool pcmLost(PcmOutput* output);
 inline constexpr unsigned PCM_STALL_MS = 2000;
 // Stops the sound, releases the buffer and closes the device.
 void pcmClose(PcmOutput* output);
+
+// ---- Hosted song output --------------------------------------------------
+
+// A sound device that renders the song itself, on its own thread: in the
+// browser the audio worklet runs a build of the engine for it
+// (music/hosted_engine.cpp), so that no stall of the page can starve the
+// sound. It is handed the module's bytes once and steered from here; the
+// player over it is music/player_hosted.cpp.
+struct HostedSongSettings {
+    std::uint32_t volumeLevel;  // as the player's
+    bool noLoop;
+    bool paused;
+};
+
+// The commands, numbered as the device's side takes them.
+enum class HostedSongCommand : std::uint32_t { Pause = 0, Resume = 1, Volume = 2, JumpToOrder = 3, Looping = 4 };
+
+// What the device said last, of the block it plays now.
+struct HostedSongStatus {
+    std::uint32_t position;  // order << 16 | row
+    std::uint32_t levels;    // mean |left| << 16 | mean |right|
+    std::uint32_t timeMs;    // music rendered so far
+    bool ended;              // a song without loop has played to its end
+};
+
+// Starts a device on the module (PCM_RATE, stereo); null when there is no sound device.
+PcmOutput* hostedSongStart(const void* module, std::uint32_t bytes, const HostedSongSettings& settings);
+void hostedSongCommand(PcmOutput* output, HostedSongCommand command, std::uint32_t value);
+HostedSongStatus hostedSongStatus(PcmOutput* output);
+// Stops the sound and closes the device.
+void hostedSongStop(PcmOutput* output);
 
 // ---- Embedded resources --------------------------------------------------
 

@@ -14,7 +14,7 @@ EM_JS(int, page_take_start, (), { return whitepinePage.takeStart(); });
 EM_JS(void, page_show_ended, (), { whitepinePage.showEnded(); });
 // clang-format on
 
-// Sleeps in short steps, so that threads still run, until the viewer asks.
+// Sleeps in short steps, yielding to the page, until the viewer asks.
 void waitForStart() {
     while (page_take_start() == 0) platform::sleepMs(START_POLL_MS);
 }
@@ -25,8 +25,8 @@ int main() {
     for (;;) {
         waitForStart();
         appMain(0, nullptr);
-        // The page silences the demo's sound: the player goes on polling,
-        // and the next start's player_play stops it.
+        // The page silences the demo's sound; the next start's player_play
+        // stops it.
         page_show_ended();
     }
 }

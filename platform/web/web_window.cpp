@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/web/cooperative_threads.h"
 #include "platform/web/gl_subset.h"
+#include "platform/web/waiting.h"
 
 namespace platform {
 

@@ -178,12 +178,10 @@ DrawingSquare drawingSquare(Window* window) {
 
 void swapBuffers(Window* window) { SwapBuffers(window->deviceContext); }
 
-<<<<<<< HEAD
 // The frame loop's sleep paces the frames.
 double waitForDisplayFrame(Window*) { return -1; }
-=======
+
 void setWindowIcon(Window*, const std::uint8_t*, int, int) {}  // the class's icon is the program's resource
->>>>>>> main
 
 void closeWindow(Window* window) {
     if (window->fullscreen) ShowCursor(TRUE);

@@ -17,6 +17,7 @@ const os = require('os');
 const path = require('path');
 const { serveFolder, launchChromium } = require('./browser');
 const { readRgbaPng } = require('./png_rgba');
+const { tapDestination } = require('./destination_tap');
 
 // The golden frames' tolerance: a channel may move by 2, and at most 0.05 %
 // of the pixels by more.
@@ -25,7 +26,8 @@ const DIFFERING_FRACTION = 0.0005;
 const CAPTURED_FRAMES = [0, 400, 1200, 3000];
 const RATE = 48000;
 const COMPARED_SECONDS = 10;
-const TAPPED_SECONDS = 12;  // the compared stretch, after any leading silence
+const TAPPED_SECONDS = 12;  // kept at the destination from the first sound on
+const HIDDEN_MS = 1500;  // the tab hidden this long while the sound is compared
 const FRAME_TIMEOUT_MS = 15 * 60 * 1000;  // 3000 frames in software rendering on a busy machine
 // The desktop's pace: a step per 10 ms of wall time, at most 10 steps per
 // shown frame; the flash (alpha 2.0, less 0.003 a step) is gone at step 667.
@@ -150,7 +152,7 @@ function firstSound(samples) {
 }
 
 function downloadBytes(site) {
-  return ['whitepine.wasm', 'whitepine.js', 'whitepine.data', 'index.html', 'page.js']
+  return ['whitepine.wasm', 'whitepine.js', 'whitepine.data', 'whitepine-sound.wasm', 'index.html', 'page.js']
     .reduce((sum, name) => sum + fs.statSync(path.join(site, name)).size, 0);
 }
 
@@ -166,7 +168,7 @@ async function main() {
   try {
     const page = await browser.context.newPage();
     const faults = watchPage(page, origin);
-    await page.goto(`${site.url}?capture=${CAPTURED_FRAMES.join(',')}&tap=${TAPPED_SECONDS}`);
+    await page.goto(`${site.url}?capture=${CAPTURED_FRAMES.join(',')}`);
 
     await check('start screen: title and "click to start", nothing runs before the click', async () => {
       assert.strictEqual(await page.title(), '[Glimmerax] Whitepine Dells');
@@ -193,23 +195,6 @@ async function main() {
       await waitFor(page, (count) => whitepinePage.framesDrawn > count + 5, 30000, before);
       assert.strictEqual(await pageValue(page, () => whitepinePage.state), 'running');
       assert.ok(await page.isVisible('#canvas'));
-    });
-
-    await check(`sound: the samples handed to the browser equal xmrender @100 for ${COMPARED_SECONDS} s`, async () => {
-      await waitFor(page, (frames) => whitepinePage.tappedFrames >= frames, 120000, TAPPED_SECONDS * RATE);
-      const tapped = new Int16Array(Buffer.from(await pageValue(page, () => whitepinePage.tappedBase64()), 'base64').buffer.slice(0));
-      const wav = path.join(scratch, 'song.wav');
-      execFileSync(given.xmrender, ['--seconds', String(TAPPED_SECONDS + 2), '@100', wav]);
-      const expected = wavSamples(wav);
-      const played = tapped.subarray(firstSound(tapped));
-      const reference = expected.subarray(firstSound(expected));
-      const count = COMPARED_SECONDS * RATE * 2;
-      assert.ok(played.length >= count, `only ${played.length / 2} frames of sound after the leading silence`);
-      for (let i = 0; i < count; ++i) {
-        if (played[i] !== reference[i]) {
-          assert.fail(`sample ${i} (frame ${i >> 1}) is ${played[i]}, xmrender gives ${reference[i]}`);
-        }
-      }
     });
 
     await check('frames per second over 10 s (measured)', async () => {
@@ -249,12 +234,12 @@ async function main() {
     });
 
     await check('the end screen starts the demo again (Enter), with the song from its start', async () => {
-      const tappedBefore = await pageValue(page, () => whitepinePage.tappedFrames);
       await page.keyboard.press('Enter');
       await waitFor(page, () => whitepinePage.state === 'running' && whitepinePage.framesDrawn > 5, 60000);
-      await waitFor(page, () => [...whitepinePage.outputs.values()].some((o) => o.taken > 0), 60000);
+      await waitFor(page, () => [...whitepinePage.outputs.values()].some((o) => o.status.time > 0), 60000);
       assert.strictEqual(await pageValue(page, () => whitepinePage.outputs.size), 1, 'the first song was not stopped');
-      assert.strictEqual(await pageValue(page, () => whitepinePage.tappedFrames), tappedBefore);
+      const time = await pageValue(page, () => [...whitepinePage.outputs.values()][0].status.time);
+      assert.ok(time < 10000, `the song is ${time} ms in`);
       await page.keyboard.press('Escape');
       await waitFor(page, () => whitepinePage.state === 'ended', 30000);
     });
@@ -268,6 +253,7 @@ async function main() {
     const paced = await browser.context.newPage();
     const pacedFaults = watchPage(paced, origin);
     await paced.addInitScript(logAnimationFrames);
+    await paced.addInitScript(tapDestination, { keepFrames: TAPPED_SECONDS * RATE });
     await paced.goto(site.url);
     await paced.click('#start');
 
@@ -283,6 +269,33 @@ async function main() {
       const seconds = (frames[to][0] - frames[from][0]) / 1000;
       console.log(`     measured: the flash gone ${seconds.toFixed(2)} s after the second frame, ${taken} steps for ${expected.toFixed(0)} due`);
       assert.ok(Math.abs(taken - expected) <= expected * PACE_TOLERANCE + MAX_CATCH_UP, `${taken} steps taken, ${expected.toFixed(1)} due`);
+    });
+
+    await check(`sound at the destination: xmrender @100 for ${COMPARED_SECONDS} s from the first sample, no gap, the tab hidden meanwhile`, async () => {
+      await waitFor(paced, () => destinationTap.quanta * 128 > 2 * 48000, 120000);
+      await paced.evaluate(() => whitepinePage.visibilityChanged(true));
+      await paced.waitForTimeout(HIDDEN_MS);
+      await paced.evaluate(() => whitepinePage.visibilityChanged(false));
+      await waitFor(paced, () => destinationTap.kept !== null, 120000);
+      const kept = await pageValue(paced, () => {
+        const bytes = new Uint8Array(destinationTap.kept.buffer);
+        let text = '';
+        for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+        return btoa(text);
+      });
+      const heard = new Int16Array(Buffer.from(kept, 'base64').buffer.slice(0));
+      const wav = path.join(scratch, 'song.wav');
+      execFileSync(given.xmrender, ['--seconds', String(TAPPED_SECONDS + 2), '@100', wav]);
+      const expected = wavSamples(wav);
+      const played = heard.subarray(firstSound(heard));
+      const reference = expected.subarray(firstSound(expected));
+      const count = COMPARED_SECONDS * RATE * 2;
+      assert.ok(played.length >= count, `only ${played.length / 2} frames of sound after the leading silence`);
+      for (let i = 0; i < count; ++i) {
+        if (played[i] !== reference[i]) {
+          assert.fail(`sample ${i} (frame ${i >> 1}) is ${played[i]}, xmrender gives ${reference[i]}`);
+        }
+      }
     });
 
     await check('a lost WebGL context: the demo steps on, and once restored it draws the scene again', async () => {

@@ -2,65 +2,80 @@
 // The page around the demo: the download with its progress, the start and
 // end screens, the canvas fitted to the viewport, full screen, the key queue
 // the program takes its messages from, the animation frames that pace it,
-// a lost WebGL context, the sound outputs it plays through, and three hooks
-// for tests and screenshots (?capture=0,400 keeps the pixels of those
-// frames, ?tap=SECONDS keeps the first samples handed to the browser,
-// ?stop=N stops the pictures after frame N while the sound plays on; with
-// the first and the last, every frame takes one step, so that those frames
+// a lost WebGL context, the sound the program starts (rendered on the
+// browser's sound thread by the engine's own build, whitepine-sound.wasm),
+// and two hooks for tests and screenshots (?capture=0,400 keeps the pixels
+// of those frames, ?stop=N stops the pictures after frame N while the sound
+// plays on; with either, every frame takes one step, so that those frames
 // are drawn). Without them nothing differs in what is drawn or played.
 
 const EVENT = { NONE: 0, QUIT: 1, ESCAPE: 2, CLOSE: 3, OTHER: 4 };
-// How far ahead of the browser's playing the sound is handed over: enough
-// to ride out a slow frame, far behind the player's filling.
-const LEAD_FRAMES = 8192;
-const REPORT_FRAMES = 1024;  // the browser says how much it has played this often
-const BLOCK_FRAMES = 1024;   // the player's block: it refills one at a time
+const BLOCK_FRAMES = 1024;  // the song comes from the engine a block at a time
 
-// Runs on the browser's sound thread: plays the frames handed to it in
-// order, silence when there are none, and reports how many it has played.
-const FEEDER = `
-class Feed extends AudioWorkletProcessor {
-  constructor() {
+// Runs on the browser's sound thread: the engine built for it renders the
+// song from its first frame on, a block whenever the last one has played,
+// and says what each block holds; the page's commands arrive as messages.
+const PLAYER = `
+class Player extends AudioWorkletProcessor {
+  constructor(options) {
     super();
-    this.chunks = [];
+    const { program, song, volume, noLoop, paused } = options.processorOptions;
+    let engine = null;
+    const imports = {
+      wasi_snapshot_preview1: { proc_exit: () => { throw new Error('the engine stopped'); } },
+      env: { emscripten_notify_memory_growth: () => {} },
+    };
+    engine = new WebAssembly.Instance(new WebAssembly.Module(program), imports).exports;
+    engine._initialize();
+    const at = engine.hosted_reserve(song.byteLength);
+    new Uint8Array(engine.memory.buffer, at, song.byteLength).set(new Uint8Array(song));
+    const refused = engine.hosted_start(at, song.byteLength, volume, noLoop ? 1 : 0, paused ? 1 : 0);
+    engine.hosted_release(at);
+    this.engine = engine;
+    this.block = null;
     this.offset = 0;
-    this.played = 0;
-    this.reported = 0;
-    this.port.onmessage = (event) => this.chunks.push(event.data);
+    this.ended = refused !== 0;
+    this.port.onmessage = (event) => engine.hosted_command(event.data.command, event.data.value);
+    if (this.ended) this.port.postMessage({ position: 0, levels: 0, time: 0, ended: true });
   }
   process(inputs, outputs) {
     const [left, right] = outputs[0];
-    for (let i = 0; i < left.length; ++i) {
-      const chunk = this.chunks[0];
-      if (chunk === undefined) {
-        left[i] = 0;
-        right[i] = 0;
-        continue;
-      }
-      left[i] = chunk[this.offset] / 32768;
-      right[i] = chunk[this.offset + 1] / 32768;
-      this.offset += 2;
-      this.played += 1;
-      if (this.offset === chunk.length) {
-        this.chunks.shift();
+    const engine = this.engine;
+    for (let i = 0; i < left.length;) {
+      if (this.block === null) {
+        const at = this.ended ? 0 : engine.hosted_next_block();
+        if (at === 0) {
+          left.fill(0, i);
+          right.fill(0, i);
+          if (!this.ended) this.port.postMessage({ position: 0, levels: 0, time: engine.hosted_time(), ended: true });
+          this.ended = true;
+          break;
+        }
+        this.block = new Int16Array(engine.memory.buffer, at, ${BLOCK_FRAMES} * 2);
         this.offset = 0;
+        this.port.postMessage({ position: engine.hosted_position(), levels: engine.hosted_levels(),
+                                time: engine.hosted_time(), ended: false });
       }
-    }
-    if (this.played - this.reported >= ${REPORT_FRAMES}) {
-      this.reported = this.played;
-      this.port.postMessage(this.played);
+      const count = Math.min(left.length - i, ${BLOCK_FRAMES} - this.offset);
+      for (let k = 0; k < count; ++k) {
+        left[i + k] = this.block[(this.offset + k) * 2] / 32768;
+        right[i + k] = this.block[(this.offset + k) * 2 + 1] / 32768;
+      }
+      i += count;
+      this.offset += count;
+      if (this.offset === ${BLOCK_FRAMES}) this.block = null;
     }
     return true;
   }
 }
-registerProcessor('whitepine-feed', Feed);
+registerProcessor('whitepine-player', Player);
 `;
 const UNSUPPORTED = 'This browser cannot play the demo: it needs WebGL and Web Audio.';
 const NOT_DOWNLOADED = 'The demo could not be downloaded: reload the page to try again.';
 const CONTEXT_GONE = 'The graphics device was lost and the picture cannot come back: reload the page.';
 const CONTEXT_WAIT_MS = 5000;  // how long a lost picture may wait for the browser to restore it
 const POINTER_SHOWN_MS = 2000;  // the cursor and the full-screen button after the pointer moves
-const FILES = ['whitepine.wasm', 'whitepine.data', 'whitepine.js'];
+const FILES = ['whitepine.wasm', 'whitepine.data', 'whitepine.js', 'whitepine-sound.wasm'];
 // Browsers offer sound worklets only to pages from HTTPS or this computer.
 const INSECURE = 'This page must be served over HTTPS (or from this computer) to play the demo.';
 
@@ -93,11 +108,11 @@ const whitepinePage = {
   canvasChanged: false,
   contextLost: false,
   contextRestored: false,
-  animationFrameTime: -1,
-  wakeForFrame: null,
   pointerTimer: 0,
   audio: null,
-  feeder: null,  // resolves once the sound thread's code is loaded
+  playerLoaded: null,  // resolves once the sound thread's code is loaded
+  soundProgram: null,  // the engine's build for it
+  resumeWanted: false,  // the sound was suspended by the browser, not by the page
   startAsked: false,
   events: [],
   outputs: new Map(),
@@ -111,17 +126,17 @@ const whitepinePage = {
   frames: {},
   stopAfter: params.has('stop') ? Number(params.get('stop')) : Infinity,
   everyFrame: params.has('capture') || params.has('stop'),
-  tapFrames: Math.round(Number(params.get('tap') || 0) * 48000),
-  tapped: [],
-  tappedFrames: 0,
 
   begin() {
     if (this.state !== 'start' && this.state !== 'ended') return;
     // Sound may start only inside the viewer's gesture.
     if (this.audio === null) {
       this.audio = new AudioContext({ sampleRate: 48000 });
-      const source = URL.createObjectURL(new Blob([FEEDER], { type: 'text/javascript' }));
-      this.feeder = this.audio.audioWorklet.addModule(source);
+      const source = URL.createObjectURL(new Blob([PLAYER], { type: 'text/javascript' }));
+      this.playerLoaded = this.audio.audioWorklet.addModule(source);
+      // A context the system suspends (another app took the device, a
+      // headset went) goes on as soon as the browser lets it.
+      this.audio.onstatechange = () => this.keepSoundGoing();
     } else {
       this.audio.resume();
     }
@@ -165,7 +180,8 @@ const whitepinePage = {
       this.fail(NOT_DOWNLOADED);
       return;
     }
-    const [wasm, data, script] = files;
+    const [wasm, data, script, sound] = files;
+    this.soundProgram = sound;
     Module.instantiateWasm = (imports, receive) => {
       WebAssembly.instantiate(wasm, imports).then((result) => receive(result.instance, result.module),
         () => this.fail(UNSUPPORTED));
@@ -211,7 +227,7 @@ const whitepinePage = {
   visibilityChanged(hidden) {
     if (this.audio === null || this.state !== 'running') return;
     if (hidden) this.audio.suspend();
-    else this.audio.resume();
+    else this.audio.resume().catch(() => {});
   },
 
   // Shows one sentence in place of the demo.
@@ -266,29 +282,6 @@ const whitepinePage = {
     return this.everyFrame ? 1 : 0;
   },
 
-  requestAnimationFrame() {
-    this.animationFrameTime = -1;
-    requestAnimationFrame((time) => {
-      this.animationFrameTime = time;
-      if (this.wakeForFrame !== null) this.wakeForFrame();
-    });
-  },
-
-  // Resolves at the animation frame asked for, or after `milliseconds`
-  // when not negative, whichever comes first.
-  waitForAnimationFrame(milliseconds) {
-    return new Promise((resolve) => {
-      let timer = 0;
-      const wake = () => {
-        clearTimeout(timer);
-        this.wakeForFrame = null;
-        resolve();
-      };
-      this.wakeForFrame = wake;
-      if (milliseconds >= 0) timer = setTimeout(wake, milliseconds);
-    });
-  },
-
   closeCanvas() {
     elements.canvas.hidden = true;
   },
@@ -330,45 +323,43 @@ const whitepinePage = {
     show('ended');
   },
 
-  pcmOpen(rate) {
-    if (this.audio === null || this.audio.sampleRate !== rate) return 0;
+  // ---- The song's sound ------------------------------------------------
+
+  songStart(song, volume, noLoop, paused) {
+    if (this.audio === null || this.audio.sampleRate !== 48000 || this.soundProgram === null) return 0;
     const id = this.nextOutput++;
-    this.outputs.set(id, { node: null, buffer: 0, frames: 0, sent: 0, taken: 0, polled: 0, readyEnd: 0, stopped: false });
+    const output = { node: null, pending: [], status: { position: 0, levels: 0, time: 0, ended: false }, stopped: false };
+    this.outputs.set(id, output);
+    this.playerLoaded.then(() => {
+      if (output.stopped) return;
+      output.node = new AudioWorkletNode(this.audio, 'whitepine-player', {
+        numberOfInputs: 0, outputChannelCount: [2],
+        processorOptions: { program: this.soundProgram, song: song.buffer, volume, noLoop, paused },
+      });
+      output.node.port.onmessage = (event) => { output.status = event.data; };
+      for (const message of output.pending) output.node.port.postMessage(message);
+      output.pending = [];
+      output.node.connect(this.audio.destination);
+    });
     return id;
   },
 
-  pcmStart(id, buffer, bytes) {
+  songCommand(id, command, value) {
     const output = this.outputs.get(id);
-    output.buffer = buffer;
-    output.frames = bytes / 4;
-    output.readyEnd = output.frames;  // filled whole before the start
-    this.feeder.then(() => {
-      if (output.stopped) return;
-      output.node = new AudioWorkletNode(this.audio, 'whitepine-feed', { numberOfInputs: 0, outputChannelCount: [2] });
-      output.node.port.onmessage = (event) => {
-        output.taken = event.data;
-        this.feed(output);
-      };
-      output.node.connect(this.audio.destination);
-      this.feed(output);
-    });
-    return 1;
+    if (output === undefined) return;
+    if (output.node === null) output.pending.push({ command, value });
+    else output.node.port.postMessage({ command, value });
   },
 
-  // Bytes the browser has played since the start, modulo 2^32. The player
-  // asks again only once it has refilled every block before the block of
-  // its last answer; so from that block's start, one whole buffer length
-  // holds the song's next frames, ready to hand over.
-  pcmPosition(id) {
+  songStatus(id) {
     const output = this.outputs.get(id);
-    output.readyEnd = output.polled - (output.polled % BLOCK_FRAMES) + output.frames;
-    output.polled = output.taken;
-    this.feed(output);
-    return (output.taken * 4) % 0x100000000;
+    return output === undefined ? { position: 0, levels: 0, time: 0, ended: false } : output.status;
   },
 
-  pcmClose(id) {
-    this.silence(this.outputs.get(id));
+  songStop(id) {
+    const output = this.outputs.get(id);
+    if (output === undefined) return;
+    this.silence(output);
     this.outputs.delete(id);
   },
 
@@ -380,39 +371,10 @@ const whitepinePage = {
     output.node = null;
   },
 
-  // Hands the browser the loop buffer's frames from where it stopped up to
-  // LEAD_FRAMES ahead of what it has played, and never past what the
-  // player has filled: when it falls behind, the browser plays silence
-  // rather than stale sound.
-  feed(output) {
-    const wanted = Math.min(output.taken + LEAD_FRAMES, output.readyEnd) - output.sent;
-    if (output.node === null || wanted <= 0) return;
-    const chunk = new Int16Array(wanted * 2);
-    const first = output.buffer >> 1;
-    let frame = output.sent % output.frames;
-    for (let i = 0; i < wanted; ++i) {
-      chunk[i * 2] = Module.HEAP16[first + frame * 2];
-      chunk[i * 2 + 1] = Module.HEAP16[first + frame * 2 + 1];
-      frame = frame + 1 === output.frames ? 0 : frame + 1;
-    }
-    output.sent += wanted;
-    if (this.tappedFrames < this.tapFrames) {
-      this.tapped.push(chunk.slice());
-      this.tappedFrames += wanted;
-    }
-    output.node.port.postMessage(chunk, [chunk.buffer]);
-  },
-
-  // The tapped samples as little-endian 16-bit stereo, base64.
-  tappedBase64() {
-    let text = '';
-    for (const chunk of this.tapped) {
-      const bytes = new Uint8Array(chunk.buffer);
-      for (let i = 0; i < bytes.length; i += 0x8000) {
-        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-      }
-    }
-    return btoa(text);
+  keepSoundGoing() {
+    const audio = this.audio;
+    this.resumeWanted = audio.state !== 'running' && this.state === 'running' && !document.hidden;
+    if (this.resumeWanted) audio.resume().catch(() => {});
   },
 };
 
@@ -447,12 +409,17 @@ if (!window.isSecureContext) {
   });
   window.addEventListener('resize', () => whitepinePage.fitCanvas());
   window.addEventListener('pointermove', () => whitepinePage.pointerMoved());
+  // Sound the browser would not resume by itself may resume in a gesture.
+  window.addEventListener('pointerdown', () => {
+    if (whitepinePage.resumeWanted) whitepinePage.keepSoundGoing();
+  });
   document.addEventListener('visibilitychange', () => whitepinePage.visibilityChanged(document.hidden));
   whitepinePage.load();
 }
 
 window.addEventListener('keydown', (event) => {
   const page = whitepinePage;
+  if (page.resumeWanted) page.keepSoundGoing();
   if (page.state === 'running') {
     // Every key goes to the demo, which swallows all but Escape; the
     // browser's own shortcuts (with a modifier, or F1 to F12) still work.
