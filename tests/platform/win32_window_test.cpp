@@ -236,7 +236,7 @@ TEST_F(Win32Window, FrameLoopTakesPostedMessagesAndEndsOnTheQuit) {
         SCOPED_TRACE(c.what);
         trace.clear();
         int frames = 0;
-        const int code = runFrameLoop(opened.window, [&](const platform::DrawingSquare&) {
+        const auto draw = [&](const platform::DrawingSquare&) {
             ++frames;
             trace += '|';
             if (frames == 1) {
@@ -250,7 +250,8 @@ TEST_F(Win32Window, FrameLoopTakesPostedMessagesAndEndsOnTheQuit) {
                     PostMessageA(handle, c.message, c.wParam, 0);
                 }
             }
-        });
+        };
+        const int code = runFrameLoop(opened.window, {draw, {}});
         EXPECT_EQ(code, c.expectedCode);
         EXPECT_EQ(frames, 2);
         EXPECT_EQ(trace, c.expectedTrace);
