@@ -148,10 +148,12 @@ TEST_F(Demo, WithoutAWindowPrintsOneLineAndFails) {
     const int exitCode = runDemo();
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(platform::fake::trace(), "");
+#ifndef _WIN32  // the Windows program, having no console, says it in a message box
     EXPECT_EQ(printed.rfind("whitepine: ", 0), 0u) << printed;
     ASSERT_FALSE(printed.empty());
     EXPECT_EQ(printed.find('\n'), printed.size() - 1) << printed;
-    EXPECT_EQ(platform::fake::trace(), "");
+#endif
 }
 
 TEST_F(Demo, EscapeExitsWithZeroAndClosesTheWindow) {
